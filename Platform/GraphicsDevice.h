@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,11 @@ class CGfxTexture : public CGfxObject {
   // Whether every texel in the rectangle (cut to the texture) is known to be opaque, from a
   // map of kGfxCoverageTile-square tiles measured with the coverage.
   bool IsOpaqueIn(const SGfxRect& texels) const;
+  // The map of kGfxClearBlock-square blocks, rows first, a byte a block: 1 where every texel
+  // of the block and of its kGfxClearMargin (cut to the texture) has zero alpha. Null where
+  // no block is clear or nothing is known. What it holds never changes: an upload measures a
+  // new one.
+  std::shared_ptr<const std::vector<uint8_t>> GetClearBlocks() const;
   // Hands a managed texture's texels (B, G, R, A) to the caller, who releases the texture
   // next: what a lost device keeps to make it again. Its system copy, else read back from the
   // driver, whose copy then goes. False (and `texels` untouched) for a render target, a
@@ -111,6 +117,7 @@ class CGfxTexture : public CGfxObject {
   uint32_t m_gl = 0;
   SGfxTexelCoverage m_coverage{};
   std::vector<uint8_t> m_opaqueTiles;  // a byte a tile, rows first: 1 where every texel is opaque
+  std::shared_ptr<const std::vector<uint8_t>> m_clearBlocks;
   // The texels (B, G, R, A) of a managed texture made empty or written through a lock, which
   // keeps them; a picture made from texels keeps none once uploaded, and a lock or a lost
   // context reads them back from the driver.

@@ -75,6 +75,11 @@ bool CGfxTexture::IsOpaqueIn(const SGfxRect& texels) const {
   return true;
 }
 
+std::shared_ptr<const std::vector<uint8_t>> CGfxTexture::GetClearBlocks() const {
+  std::lock_guard<CGfxDeviceLock> guard(SGfxDeviceImpl::Lock());
+  return m_clearBlocks;
+}
+
 uint32_t CGfxTexture::GetLevelDesc(uint32_t level, SGfxSurfaceDesc* desc) const {
   if (level != 0 || !desc) return GFX_ERR_INVALID_CALL;
   *desc = m_desc;

@@ -38,11 +38,51 @@ GLuint MakeGlBuffer(GLenum target, const std::vector<uint8_t>& contents) {
 
 bool KnownDeclType(uint8_t type) { return type <= GFX_DECLTYPE_USHORT4N; }
 
+// Blocks clear with their margin, from texels (B, G, R, A) rows first; null when none is.
+std::shared_ptr<const std::vector<uint8_t>> MeasureClearBlocks(const uint8_t* bgra, uint32_t width, uint32_t height) {
+  const uint32_t blocksX = (width + kGfxClearBlock - 1) / kGfxClearBlock;
+  const uint32_t blocksY = (height + kGfxClearBlock - 1) / kGfxClearBlock;
+  // Which texels of a block's column or row, margin included: [first, end) cut to `size`.
+  auto span = [](uint32_t block, uint32_t size, uint32_t* first, uint32_t* end) {
+    const uint32_t start = block * kGfxClearBlock;
+    *first = start > kGfxClearMargin ? start - kGfxClearMargin : 0;
+    *end = std::min(size, start + kGfxClearBlock + kGfxClearMargin);
+  };
+  // First, for each row of texels, the block columns whose texels there are all clear.
+  std::vector<uint8_t> rowClear(size_t{height} * blocksX, 1);
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = bgra + size_t{y} * width * 4;
+    for (uint32_t bx = 0; bx < blocksX; ++bx) {
+      uint32_t first = 0, end = 0;
+      span(bx, width, &first, &end);
+      for (uint32_t x = first; x < end; ++x)
+        if (row[size_t{x} * 4 + 3] != 0) {
+          rowClear[size_t{y} * blocksX + bx] = 0;
+          break;
+        }
+    }
+  }
+  auto blocks = std::make_shared<std::vector<uint8_t>>(size_t{blocksX} * blocksY, 1);
+  bool someClear = false;
+  for (uint32_t by = 0; by < blocksY; ++by) {
+    uint32_t first = 0, end = 0;
+    span(by, height, &first, &end);
+    for (uint32_t bx = 0; bx < blocksX; ++bx) {
+      uint8_t& block = (*blocks)[size_t{by} * blocksX + bx];
+      for (uint32_t y = first; y < end && block; ++y) block = rowClear[size_t{y} * blocksX + bx];
+      someClear = someClear || block;
+    }
+  }
+  if (!someClear) return nullptr;
+  return blocks;
+}
+
 }  // namespace
 
 void SGfxDeviceImpl::MeasureCoverage(CGfxTexture* texture) {
   texture->m_coverage = {};
   texture->m_opaqueTiles.clear();
+  texture->m_clearBlocks = nullptr;
   if (texture->m_desc.usage & GFX_USAGE_RENDERTARGET || texture->m_shadow.empty()) return;
   // A format without alpha samples as opaque whatever its fourth byte holds.
   const uint32_t width = texture->m_desc.width, height = texture->m_desc.height;
@@ -60,6 +100,9 @@ void SGfxDeviceImpl::MeasureCoverage(CGfxTexture* texture) {
   texture->m_coverage.known = true;
   texture->m_coverage.opaque = std::all_of(texture->m_opaqueTiles.begin(), texture->m_opaqueTiles.end(),
                                            [](uint8_t tile) { return tile != 0; });
+  if (!noAlpha && !texture->m_coverage.opaque)
+    texture->m_clearBlocks = MeasureClearBlocks(texture->m_shadow.data(), width, height);
+  texture->m_coverage.someClear = texture->m_clearBlocks != nullptr;
 }
 
 void SGfxDeviceImpl::UploadTexture(CGfxTexture* texture, const SGfxRect& rect) {

@@ -219,9 +219,15 @@ struct SGfxRect {
 // opaque. Unknown for what the device draws into (render targets, copies).
 // The side of the square tiles a texture's opacity is mapped in.
 constexpr uint32_t kGfxCoverageTile = 16;
+// The side of the square blocks a texture's clear texels are mapped in, and the texels around
+// a block that must be clear with it: what linear filtering, and the rounding of interpolated
+// coordinates, may reach from a pixel sampling inside the block.
+constexpr uint32_t kGfxClearBlock = 8;
+constexpr uint32_t kGfxClearMargin = 2;
 struct SGfxTexelCoverage {
   bool known = false;
   bool opaque = false;
+  bool someClear = false;  // some block is clear with its margin
 };
 
 struct SGfxViewport {

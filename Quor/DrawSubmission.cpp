@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 #include "Platform/GraphicsDevice.h"
 #include "Quor/CDrawTextRenderer.h"
@@ -52,6 +55,8 @@ struct SDrawState {
   bool filterRequested = true;
   bool transformChanged = true;
   bool lastDrawCovered = false;
+  uint32_t lastDrawVertices = 0;
+  std::vector<SDrawVertex> trimmed;  // the parts of the last draw's quads that were drawn
 };
 SDrawState g_draw;
 
@@ -200,6 +205,176 @@ bool StateReplacesPixels(CGfxDevice& device, float z) {
   return (func == GFX_CMP_LESSEQUAL && z == 0.0f) || (func == GFX_CMP_GREATEREQUAL && z == 1.0f);
 }
 
+// One axis of a screen-aligned quad: the screen and texture coordinates at its two ends, end
+// 0 being the first corner's.
+struct SQuadAxis {
+  float position[2];
+  float texture[2];
+};
+
+// Reads the two axes of a quad aligned with the screen and its picture, and which end of each
+// every corner lies at.
+bool ReadAlignedQuad(const SDrawVertex* quad, SQuadAxis* across, SQuadAxis* down, uint8_t endAcross[4],
+                     uint8_t endDown[4]) {
+  across->position[0] = across->position[1] = quad[0].x;
+  down->position[0] = down->position[1] = quad[0].y;
+  for (int i = 1; i < 4; ++i) {
+    if (quad[i].x != quad[0].x) across->position[1] = quad[i].x;
+    if (quad[i].y != quad[0].y) down->position[1] = quad[i].y;
+  }
+  if (across->position[0] == across->position[1] || down->position[0] == down->position[1]) return false;
+  bool known[2][2] = {};
+  uint32_t corners = 0;
+  for (int i = 0; i < 4; ++i) {
+    const SDrawVertex& v = quad[i];
+    if (v.z != quad[0].z || v.colour != quad[0].colour) return false;
+    if ((v.x != across->position[0] && v.x != across->position[1]) ||
+        (v.y != down->position[0] && v.y != down->position[1]))
+      return false;
+    endAcross[i] = v.x == across->position[1];
+    endDown[i] = v.y == down->position[1];
+    corners |= 1u << (endAcross[i] | endDown[i] << 1);
+    for (auto [axis, end, coordinate, seen] :
+         {std::tuple{across, endAcross[i], v.u, &known[0][0]}, std::tuple{down, endDown[i], v.v, &known[1][0]}}) {
+      if (seen[end] && axis->texture[end] != coordinate) return false;
+      axis->texture[end] = coordinate;
+      seen[end] = true;
+    }
+  }
+  return corners == 15 && across->texture[0] != across->texture[1] && down->texture[0] != down->texture[1];
+}
+
+// An axis cut at the block edges between its ends: cell j (block firstBlock + j) runs from
+// cut j to cut j + 1, cuts going up in texels.
+struct SAxisCells {
+  uint32_t firstBlock = 0, count = 0;
+  std::vector<float> position, texture;
+  uint8_t lowEnd = 0;  // the quad's end at the low texel side
+  std::vector<uint8_t> mayGo;  // the cell's block and margin lie inside the picture, or the axis is clamped
+};
+
+bool CutAxis(const SQuadAxis& axis, uint32_t size, bool clamped, SAxisCells* cells) {
+  const uint8_t low = axis.texture[0] < axis.texture[1] ? 0 : 1;
+  const float from = axis.texture[low] * size, to = axis.texture[1 - low] * size;
+  if (!(from >= 0.0f && to <= static_cast<float>(size))) return false;  // past the picture, or not finite
+  cells->lowEnd = low;
+  cells->firstBlock = static_cast<uint32_t>(from) / kGfxClearBlock;
+  const uint32_t endBlock = (static_cast<uint32_t>(std::ceil(to)) + kGfxClearBlock - 1) / kGfxClearBlock;
+  cells->count = endBlock - cells->firstBlock;
+  cells->position.assign(1, axis.position[low]);
+  cells->texture.assign(1, axis.texture[low]);
+  cells->mayGo.clear();
+  const float span = axis.texture[1] - axis.texture[0];
+  for (uint32_t j = 0; j < cells->count; ++j) {
+    const uint32_t block = cells->firstBlock + j, start = block * kGfxClearBlock;
+    cells->mayGo.push_back(clamped || (start >= kGfxClearMargin && start + kGfxClearBlock + kGfxClearMargin <= size));
+    if (j + 1 == cells->count) break;
+    const float texture = static_cast<float>(start + kGfxClearBlock) / size;
+    cells->texture.push_back(texture);
+    cells->position.push_back(axis.position[0] +
+                              (axis.position[1] - axis.position[0]) * ((texture - axis.texture[0]) / span));
+  }
+  cells->position.push_back(axis.position[1 - low]);
+  cells->texture.push_back(axis.texture[1 - low]);
+  return true;
+}
+
+// A rectangle of cells, [left, right) across and [top, bottom) down, as a quad with the
+// corners in the order of `quad`.
+void AppendCells(const SDrawVertex* quad, const uint8_t endAcross[4], const uint8_t endDown[4],
+                 const SAxisCells& across, const SAxisCells& down, uint32_t left, uint32_t right, uint32_t top,
+                 uint32_t bottom, std::vector<SDrawVertex>* out) {
+  for (int i = 0; i < 4; ++i) {
+    SDrawVertex v = quad[i];
+    const uint32_t column = endAcross[i] == across.lowEnd ? left : right;
+    const uint32_t row = endDown[i] == down.lowEnd ? top : bottom;
+    v.x = across.position[column], v.u = across.texture[column];
+    v.y = down.position[row], v.v = down.texture[row];
+    out->push_back(v);
+  }
+}
+
+bool SameVertex(const SDrawVertex& a, const SDrawVertex& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.colour == b.colour && a.u == b.u && a.v == b.v;
+}
+
+// Two listed triangles that halve a screen-aligned rectangle, as its quad: the corners in the
+// first triangle's turning order, that triangle first.
+bool PairAsQuad(const SDrawVertex* pair, SDrawVertex quad[4]) {
+  // The first triangle's right-angled corner shares an x with one other corner and a y with the other.
+  int right = -1;
+  for (int i = 0; i < 3; ++i) {
+    const SDrawVertex &a = pair[i], &b = pair[(i + 1) % 3], &c = pair[(i + 2) % 3];
+    if ((a.x == b.x && a.y == c.y && a.y != b.y && a.x != c.x) || (a.x == c.x && a.y == b.y && a.y != c.y && a.x != b.x))
+      right = i;
+  }
+  if (right < 0) return false;
+  quad[0] = pair[(right + 2) % 3], quad[1] = pair[right], quad[2] = pair[(right + 1) % 3];
+  // The second triangle: the two far corners again, once each, and the corner left out.
+  int missing = -1;
+  bool seen[2] = {};
+  for (int i = 3; i < 6; ++i) {
+    bool* far = SameVertex(pair[i], quad[0]) ? &seen[0] : SameVertex(pair[i], quad[2]) ? &seen[1] : nullptr;
+    if (far && *far) return false;
+    if (far)
+      *far = true;
+    else
+      missing = i;
+  }
+  if (!seen[0] || !seen[1] || missing < 0) return false;
+  // The corner opposite the right-angled one takes the x and y the right-angled one lacks.
+  quad[3] = pair[missing];
+  const bool sharesX = quad[1].x == quad[0].x;
+  return quad[3].x == (sharesX ? quad[2].x : quad[0].x) && quad[3].y == (sharesX ? quad[0].y : quad[2].y);
+}
+
+// A blended textured draw in screen space leaves out the parts of its quads (or of its pairs
+// of listed triangles) that sample only clear texels: the software renderer then neither reads
+// nor mixes those pixels. The vertices to draw, in `g_draw.trimmed` where a part was left out.
+const SDrawVertex* VerticesWorthDrawing(CGfxDevice& device, const SDrawVertex* vertices, bool quads, uint32_t* count) {
+  if (g_draw.current != &g_draw.textured || !g_draw.screenSpace || (!quads && *count % 6 != 0)) return vertices;
+  CGfxTexture* texture = GetD3DTexture(GetEffectiveTexture(g_draw.texture));
+  if (!texture || !texture->GetCoverage().someClear) return vertices;
+  // With culling on, the parts' triangles could face otherwise than the caller's.
+  uint32_t depthTest = 1, depthWrite = 1, cull = 0;
+  device.GetRenderState(GFX_RS_ZENABLE, &depthTest);
+  device.GetRenderState(GFX_RS_ZWRITEENABLE, &depthWrite);
+  device.GetRenderState(GFX_RS_CULLMODE, &cull);
+  if (cull != GFX_CULL_NONE || !ClearTexelsChangeNothing(DeviceBlend(device), depthTest && depthWrite))
+    return vertices;
+  const std::shared_ptr<const std::vector<uint8_t>> clear = texture->GetClearBlocks();
+  if (!clear) return vertices;
+  const SDrawClamp clamp{g_draw.addressU == kDrawClamp, g_draw.addressV == kDrawClamp};
+  std::vector<SDrawVertex>& out = g_draw.trimmed;
+  static thread_local std::vector<SDrawVertex> parts;
+  out.clear();
+  bool leftOut = false;
+  const uint32_t step = quads ? 4 : 6;
+  for (uint32_t first = 0; first < *count; first += step) {
+    const SDrawVertex* group = vertices + first;
+    SDrawVertex quad[4];
+    if (!quads && !PairAsQuad(group, quad)) {
+      out.insert(out.end(), group, group + step);
+      continue;
+    }
+    parts.clear();
+    if (!TrimClearBlocks(quads ? group : quad, texture->Width(), texture->Height(), *clear, clamp, &parts)) {
+      out.insert(out.end(), group, group + step);
+      continue;
+    }
+    leftOut = true;
+    if (quads) {
+      out.insert(out.end(), parts.begin(), parts.end());
+      continue;
+    }
+    for (size_t part = 0; part < parts.size(); part += 4)
+      for (int corner : {0, 1, 2, 2, 3, 0}) out.push_back(parts[part + corner]);
+  }
+  if (!leftOut) return vertices;
+  *count = static_cast<uint32_t>(out.size());
+  return out.data();
+}
+
 bool SameDepth(const SDrawVertex* vertices, uint32_t count) {
   for (uint32_t i = 1; i < count; ++i)
     if (vertices[i].z != vertices[0].z) return false;
@@ -226,6 +401,8 @@ bool DrawCoversScreen(const SDrawVertex* vertices, uint32_t kind, uint32_t count
 }
 
 bool LastDrawCoveredScreen() { return g_draw.lastDrawCovered; }
+
+uint32_t LastDrawVertexCount() { return g_draw.lastDrawVertices; }
 
 bool SampledTexels(const SDrawVertex* vertices, uint32_t count, uint32_t width, uint32_t height,
                    const SDrawClamp& clamp, SGfxRect* texels) {
@@ -268,6 +445,56 @@ bool DrawNeedsNoBlending(const SDrawBlend& blend, const SGfxTexelCoverage& cover
   for (uint32_t i = 0; i < count; ++i)
     if (vertices[i].colour >> 24 != 0xFF) return false;
   return true;
+}
+
+bool ClearTexelsChangeNothing(const SDrawBlend& blend, bool depthWritten) {
+  return blend.enabled && blend.source == GFX_BLEND_SRCALPHA &&
+         (blend.dest == GFX_BLEND_INVSRCALPHA || blend.dest == GFX_BLEND_ONE) &&
+         (blend.op == GFX_BLENDOP_ADD || blend.op == 0) && !depthWritten;
+}
+
+bool TrimClearBlocks(const SDrawVertex quad[4], uint32_t width, uint32_t height,
+                     const std::vector<uint8_t>& clearBlocks, const SDrawClamp& clamp, std::vector<SDrawVertex>* out) {
+  const uint32_t blocksX = (width + kGfxClearBlock - 1) / kGfxClearBlock;
+  const uint32_t blocksY = (height + kGfxClearBlock - 1) / kGfxClearBlock;
+  if (clearBlocks.size() != size_t{blocksX} * blocksY) return false;
+  SQuadAxis acrossAxis, downAxis;
+  uint8_t endAcross[4], endDown[4];
+  static thread_local SAxisCells across, down;
+  if (!ReadAlignedQuad(quad, &acrossAxis, &downAxis, endAcross, endDown) ||
+      !CutAxis(acrossAxis, width, clamp.u, &across) || !CutAxis(downAxis, height, clamp.v, &down))
+    return false;
+  // Each row of cells as runs of cells kept; a row whose runs are those of the row above
+  // makes their rectangles taller. All edges are rows and columns of the screen, so where
+  // rectangles of different rows meet, no pixel is drawn twice or missed.
+  const size_t appendedFrom = out->size();
+  bool leftOut = false;
+  static thread_local std::vector<std::pair<uint32_t, uint32_t>> runs, open;
+  open.clear();
+  uint32_t openTop = 0;
+  auto close = [&](uint32_t bottom) {
+    for (auto [left, right] : open) AppendCells(quad, endAcross, endDown, across, down, left, right, openTop, bottom, out);
+  };
+  for (uint32_t row = 0; row < down.count; ++row) {
+    runs.clear();
+    const uint8_t* blocks = clearBlocks.data() + size_t{down.firstBlock + row} * blocksX + across.firstBlock;
+    for (uint32_t column = 0; column < across.count; ++column) {
+      const bool goes = down.mayGo[row] && across.mayGo[column] && blocks[column];
+      leftOut = leftOut || goes;
+      if (goes) continue;
+      if (!runs.empty() && runs.back().second == column)
+        runs.back().second = column + 1;
+      else
+        runs.emplace_back(column, column + 1);
+    }
+    if (runs == open) continue;
+    close(row);
+    open.swap(runs);
+    openTop = row;
+  }
+  close(down.count);
+  if (!leftOut) out->resize(appendedFrom);
+  return leftOut;
 }
 
 const uint16_t* GetQuadIndexTable() {
@@ -344,6 +571,7 @@ uint32_t SetupDrawCall(uint32_t kind, uint32_t* count) {
 
 void DrawUserPrimitives(const SDrawVertex* vertices, uint32_t kind, uint32_t count) {
   g_draw.lastDrawCovered = false;
+  g_draw.lastDrawVertices = 0;
   CGfxDevice* device = GetD3DDevice();
   if (!device || !vertices) return;
   // Kind 5 and any unknown kind draw quads through the index table.
@@ -364,18 +592,28 @@ void DrawUserPrimitives(const SDrawVertex* vertices, uint32_t kind, uint32_t cou
   const bool covers = g_draw.screenSpace && DrawCoversScreen(vertices, kind, drawn) && SameDepth(vertices, drawn) &&
                       StateReplacesPixels(*device, vertices[0].z);
   uint32_t result = GFX_OK;
+  const bool triangles = kind == kDrawTriangleList;
+  uint32_t partVertices = drawn;
+  const SDrawVertex* parts =
+      unblended || (!quads && !triangles) ? vertices : VerticesWorthDrawing(*device, vertices, quads, &partVertices);
   if (quads) {
-    result = device->DrawIndexedPrimitiveUP(GFX_PT_TRIANGLELIST, 0, quadCount * 4, quadCount * 2,
-                                            GetQuadIndexTable(), GFX_FMT_INDEX16, vertices, sizeof(SDrawVertex));
+    // Parts beyond what one draw can index go in further draws.
+    for (uint32_t first = 0; first < partVertices && !IsDeviceFailure(result); first += kMaxQuadDrawVertices) {
+      const uint32_t batch = std::min(partVertices - first, kMaxQuadDrawVertices);
+      result = device->DrawIndexedPrimitiveUP(GFX_PT_TRIANGLELIST, 0, batch, batch / 2, GetQuadIndexTable(),
+                                              GFX_FMT_INDEX16, parts + first, sizeof(SDrawVertex));
+    }
     if (IsDeviceFailure(result))
       HM_REPORT("Quor/DrawSubmission", "Drawing %u quads failed (0x%08X)", quadCount, result);
   } else {
-    result = device->DrawPrimitiveUP(type, primitives, vertices, sizeof(SDrawVertex));
+    const uint32_t partPrimitives = parts == vertices ? primitives : partVertices / 3;
+    if (partPrimitives > 0) result = device->DrawPrimitiveUP(type, partPrimitives, parts, sizeof(SDrawVertex));
     if (IsDeviceFailure(result))
       HM_REPORT("Quor/DrawSubmission", "Drawing %u primitives of kind %u failed (0x%08X)", primitives, kind, result);
   }
   if (unblended) device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
   g_draw.lastDrawCovered = covers && !IsDeviceFailure(result);
+  g_draw.lastDrawVertices = IsDeviceFailure(result) ? 0 : partVertices;
 }
 
 const float* GetScreenMatrix() { return kScreenMatrix; }

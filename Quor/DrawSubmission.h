@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Platform/GraphicsTypes.h"
 
@@ -92,6 +93,17 @@ bool SampledTexels(const SDrawVertex* vertices, uint32_t count, uint32_t width, 
 // nor mixes the pixels beneath).
 bool DrawNeedsNoBlending(const SDrawBlend& blend, const SGfxTexelCoverage& coverage, const SDrawVertex* vertices,
                          uint32_t count);
+// Whether clear texels change nothing under this blending, with depth neither tested nor
+// written: the picture weighted by its alpha, added to what lies beneath kept whole.
+bool ClearTexelsChangeNothing(const SDrawBlend& blend, bool depthWritten);
+// A quad aligned with the screen and its picture (x and u along one pair of sides, y and v
+// along the other; one colour and depth) cut into the parts that sample texels other than
+// clear ones: the blocks of `clearBlocks` (a texture's GetClearBlocks, width x height texels)
+// are left out. The parts are appended to `out` as quads with the corners in the quad's order.
+// False, and nothing appended, where nothing is left out: a quad not so aligned, one whose
+// texture coordinates reach past the picture, or one with no clear block it could leave out.
+bool TrimClearBlocks(const SDrawVertex quad[4], uint32_t width, uint32_t height,
+                     const std::vector<uint8_t>& clearBlocks, const SDrawClamp& clamp, std::vector<SDrawVertex>* out);
 
 // Whether screen-space vertices drawn as `kind` make one axis-aligned rectangle over the whole
 // visible screen (1792..2304 on both axes): a quad, or two triangles that halve it.
@@ -100,6 +112,9 @@ bool DrawCoversScreen(const SDrawVertex* vertices, uint32_t kind, uint32_t count
 // screen space, unblended, with no alpha test, every colour channel written and a depth test
 // that cannot reject it. Whatever was drawn before it is not seen.
 bool LastDrawCoveredScreen();
+// The vertices the last draw handed the device: fewer than it was given where it left out
+// parts of its quads that sample only clear texels.
+uint32_t LastDrawVertexCount();
 
 // Screen space: virtual coordinates (1792..2304 on both axes, y down) to clip space.
 const float* GetScreenMatrix();

@@ -698,6 +698,31 @@ TEST_F(GraphicsCoverage, TilesTellWhereEveryTexelIsOpaque) {
         << c.texels.left << "," << c.texels.top << " - " << c.texels.right << "," << c.texels.bottom;
 }
 
+// Blocks of 8 texels count as clear when they and 2 texels around them have zero alpha: a
+// texel of the smallest alpha keeps every block whose margin reaches it.
+TEST_F(GraphicsCoverage, ClearBlocksLeaveOutEveryBlockWhoseMarginReachesATexelThatShows) {
+  // 40 x 20 texels: 5 blocks across, 3 down (the last row cut short).
+  std::vector<uint32_t> argb(40 * 20, 0x00FF00FF);
+  argb[16 * 40 + 16] = 0x01FF00FF;  // the first texel of block (2, 2), in the margin of blocks 1 across and 1 down
+  CGfxTexture* texture = MakeTexture(40, 20, argb);
+  EXPECT_TRUE(texture->GetCoverage().someClear);
+  const std::shared_ptr<const std::vector<uint8_t>> blocks = texture->GetClearBlocks();
+  ASSERT_TRUE(blocks);
+  ASSERT_EQ(blocks->size(), 15u);
+  for (uint32_t by = 0; by < 3; ++by)
+    for (uint32_t bx = 0; bx < 5; ++bx) {
+      const bool reached = (bx == 1 || bx == 2) && (by == 1 || by == 2);
+      EXPECT_EQ((*blocks)[by * 5 + bx], reached ? 0 : 1) << bx << "," << by;
+    }
+
+  // No block clear: an opaque picture, and one faint everywhere.
+  for (CGfxTexture* none : {MakeTexture(8, 8, std::vector<uint32_t>(64, 0xFF102030)),
+                            MakeTexture(16, 8, std::vector<uint32_t>(128, 0x01102030))}) {
+    EXPECT_FALSE(none->GetCoverage().someClear);
+    EXPECT_FALSE(none->GetClearBlocks());
+  }
+}
+
 TEST_F(GraphicsCoverage, WhatTheDeviceDrawsOrCopiesIntoIsNotKnown) {
   CGfxTexture* target = nullptr;
   ASSERT_EQ(m_device->CreateTexture(8, 8, 1, GFX_USAGE_RENDERTARGET, GFX_FMT_A8R8G8B8, GFX_POOL_DEFAULT, &target),

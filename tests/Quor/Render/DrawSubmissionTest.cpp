@@ -349,6 +349,102 @@ TEST_F(DrawSubmissionTest, ADrawOfAPicturesOpaquePartLeavesBlendingOut) {
   EXPECT_EQ(Pixel(rgba, kSize, 28, 40), (SRgba{0x40, 0x40, 0x40, 255}));
 }
 
+// A picture clear but for a square and a faint right edge, drawn twice its size over a grey
+// screen: the parts of a blended draw that sample only clear texels are left out, and the
+// frame is the one the whole picture makes (drawn whole while depth is written). Wrapped,
+// the picture's edges sample each other and stay.
+TEST_F(DrawSubmissionTest, PartsSamplingOnlyClearTexelsAreLeftOutAndTheFrameStaysTheSame) {
+  std::vector<uint8_t> texels = Solid(32, 32, {255, 0, 255, 0});  // magenta under zero alpha
+  for (uint32_t y = 0; y < 32; ++y)
+    for (uint32_t x = 0; x < 32; ++x) {
+      const bool square = x >= 4 && x < 12 && y >= 4 && y < 12;
+      if (square || x == 31) std::copy_n(square ? "\xC8\x78\x28\xFF" : "\x28\xA0\xDC\x40", 4, &texels[(y * 32 + x) * 4]);
+    }
+  TextureRecord* picture = m_manager->CreateTexture("ID$sparse", 32, 32, texels.data(), false, false);
+  SDrawVertex quad[4];
+  PixelQuad(0, 0, 64, 64, 0xFFFFFFFF, quad);
+  const SDrawVertex pair[6] = {quad[0], quad[1], quad[2], quad[2], quad[3], quad[0]};
+  auto frame = [&](uint32_t address, bool listed, bool depthWritten, uint32_t* drawn) {
+    BeginFrame(0xFF404040);
+    AlphaBlendOn();
+    BlendNormal();
+    if (depthWritten) {
+      DepthTestOn();
+      SetDepthFunc(GFX_CMP_ALWAYS);
+      DepthWriteOn();
+    }
+    SetDrawAddressModes(address, address);
+    SetDrawTexture(picture);
+    DrawUserPrimitives(listed ? pair : quad, listed ? kDrawTriangleList : kDrawQuads, listed ? 6 : 4);
+    *drawn = LastDrawVertexCount();
+    return EndFrame();
+  };
+  struct SCase {
+    const char* what;
+    uint32_t address;
+    bool listed;
+    uint32_t partVertices;
+  } const cases[] = {
+      // Blocks of 8 texels: the square keeps 2 x 2, the edge a column; clamped, three
+      // rectangles remain, wrapped only the four inner blocks may go and six do.
+      {"quad, clamped", kDrawClamp, false, 3 * 4},
+      {"two triangles, clamped", kDrawClamp, true, 3 * 6},
+      {"quad, wrapped", kDrawWrap, false, 6 * 4},
+      {"two triangles, wrapped", kDrawWrap, true, 6 * 6},
+  };
+  for (const SCase& c : cases) {
+    uint32_t parts = 0, whole = 0;
+    const std::vector<uint8_t> trimmed = frame(c.address, c.listed, false, &parts);
+    const std::vector<uint8_t> drawnWhole = frame(c.address, c.listed, true, &whole);
+    EXPECT_EQ(parts, c.partVertices) << c.what;
+    EXPECT_EQ(whole, c.listed ? 6u : 4u) << c.what;
+    EXPECT_TRUE(trimmed == drawnWhole) << c.what;
+    EXPECT_EQ(Pixel(trimmed, kSize, 16, 16), (SRgba{200, 120, 40, 255})) << c.what;
+    // The left edge mixes the faint right edge in only when wrapped.
+    EXPECT_EQ(Pixel(trimmed, kSize, 0, 40) == (SRgba{0x40, 0x40, 0x40, 255}), c.address == kDrawClamp) << c.what;
+  }
+}
+
+TEST(DrawSubmissionTrim, OnlyQuadsAlignedWithTheScreenAndInsideThePictureAreCut) {
+  // x0..x1 across 0..50 down, u0..u1 along x and 0..1 along y, corners in the quad table's order.
+  auto quad = [](float x0, float x1, float u0, float u1) {
+    return std::vector<SDrawVertex>{{x0, 0, 0, 0xFFFFFFFF, u0, 0}, {x0, 50, 0, 0xFFFFFFFF, u0, 1},
+                                    {x1, 50, 0, 0xFFFFFFFF, u1, 1}, {x1, 0, 0, 0xFFFFFFFF, u1, 0}};
+  };
+  std::vector<SDrawVertex> turned = quad(0, 100, 0, 1);
+  turned[0].x = 10;
+  // 16 x 8 texels: two blocks across, one down.
+  const std::vector<uint8_t> rightClear = {0, 1}, bothClear = {1, 1};
+  struct SCase {
+    const char* what;
+    std::vector<SDrawVertex> quad;
+    std::vector<uint8_t> clear;
+    bool clamped, cut;
+    std::vector<SDrawVertex> parts;
+  } const cases[] = {
+      {"the right half left out", quad(0, 100, 0, 1), rightClear, true, true, quad(0, 50, 0, 0.5f)},
+      {"flipped, the left half left out", quad(0, 100, 1, 0), rightClear, true, true, quad(50, 100, 0.5f, 0)},
+      {"only part of the picture", quad(0, 100, 0.25f, 1), rightClear, true, true, quad(0, 100.0f / 3, 0.25f, 0.5f)},
+      {"all left out", quad(0, 100, 0, 1), bothClear, true, true, {}},
+      {"wrapped: every margin reaches past an edge", quad(0, 100, 0, 1), bothClear, false, false, {}},
+      {"reaching past the picture", quad(0, 100, 0, 1.5f), rightClear, true, false, {}},
+      {"not aligned with the screen", turned, rightClear, true, false, {}},
+      {"nothing clear where it samples", quad(0, 100, 0, 0.5f), rightClear, true, false, {}},
+  };
+  for (const SCase& c : cases) {
+    std::vector<SDrawVertex> parts = {quad(7, 7, 7, 7)[0]};  // what was there stays
+    ASSERT_EQ(TrimClearBlocks(c.quad.data(), 16, 8, c.clear, {c.clamped, c.clamped}, &parts), c.cut) << c.what;
+    ASSERT_EQ(parts.size(), c.parts.size() + 1) << c.what;
+    for (size_t i = 0; i < c.parts.size(); ++i) {
+      const SDrawVertex &got = parts[i + 1], &want = c.parts[i];
+      EXPECT_FLOAT_EQ(got.x, want.x) << c.what << " corner " << i;
+      EXPECT_EQ(got.y, want.y) << c.what << " corner " << i;
+      EXPECT_FLOAT_EQ(got.u, want.u) << c.what << " corner " << i;
+      EXPECT_EQ(got.v, want.v) << c.what << " corner " << i;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
