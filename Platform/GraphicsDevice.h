@@ -257,6 +257,14 @@ class CGfxDevice {
   // test, which spares the software renderer a read and a write of depth for every fragment.
   // Holds for the next draw only.
   void NoteDrawDepth(float z);
+  // Tells the device that the next draw's primitives cover its whole viewport and that its
+  // program discards no fragment: a draw at a noted depth over the whole depth buffer, whose
+  // test cannot reject a fragment, leaves the buffer holding that one depth. Next draw only.
+  void NoteDrawCovers();
+  // Whether the next draw, with the depth noted for it, may store a depth other than the
+  // one the buffer holds: false with no depth test or writes, or while the buffer holds the
+  // noted depth everywhere.
+  bool DrawMayChangeDepth() const;
   uint32_t SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value);
   uint32_t GetSamplerState(uint32_t sampler, uint32_t type, uint32_t* value);
   uint32_t SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);

@@ -197,10 +197,17 @@ struct SGfxDeviceImpl {
   // caller told it (NoteDrawDepth).
   bool drawDepthKnown = false;
   float drawDepth = 0.0f;
+  // Whether the caller told that the next draw covers its whole viewport (NoteDrawCovers).
+  bool drawCovers = false;
+  // The depth the next draw's fragments have in the buffer, where the caller noted it.
+  bool NotedFragmentDepth(float* fragment) const;
+  // Whether the next draw may store a depth other than the one its depth buffer holds.
+  bool DrawMayChangeDepth() const;
   // Whether the GL depth test is on for a draw with the current state: off without a depth
   // buffer, and off where it can neither reject a fragment nor change the buffer.
   uint32_t DepthTestFor(const SGfxContext* ctx) const;
-  // After a draw: a depth buffer written by the test no longer holds one value.
+  // After a draw: a depth buffer written by the test no longer holds one value, unless the
+  // draw covered all of it with fragments its test cannot reject.
   void NoteDepthWrites(const SGfxContext* ctx);
   // After a clear of depth: the whole surface (area covering it) or a part of it.
   void NoteDepthClear(const SGfxRect* area, float value);

@@ -222,23 +222,51 @@ bool DepthAlwaysPasses(uint32_t func, float depth, float held) {
 
 }  // namespace
 
+bool SGfxDeviceImpl::NotedFragmentDepth(float* fragment) const {
+  if (!drawDepthKnown || !(drawDepth >= 0.0f && drawDepth <= 1.0f)) return false;
+  const SGfxViewport& v = state.viewport;
+  *fragment = v.minZ + drawDepth * (v.maxZ - v.minZ);
+  return true;
+}
+
 uint32_t SGfxDeviceImpl::DepthTestFor(const SGfxContext* ctx) const {
   // Without a depth buffer the test passes everywhere; the window's framebuffer has one of
   // its own, which must then be left alone.
   const uint32_t* want = state.renderStates;
   if (!ctx->targetHasDepth || !want[GFX_RS_ZENABLE]) return 0;
   const CGfxSurface* depth = state.depthStencil;
-  if (!drawDepthKnown || !depth || !depth->m_depthUniform || !(drawDepth >= 0.0f && drawDepth <= 1.0f)) return 1;
+  float fragment = 0.0f;
+  if (!depth || !depth->m_depthUniform || !NotedFragmentDepth(&fragment)) return 1;
   // Without the test GL writes no depth either: exact when a write would store the held value.
-  const SGfxViewport& v = state.viewport;
-  const float fragment = v.minZ + drawDepth * (v.maxZ - v.minZ);
   const bool storesOther = want[GFX_RS_ZWRITEENABLE] && fragment != depth->m_depthValue;
   return DepthAlwaysPasses(want[GFX_RS_ZFUNC], fragment, depth->m_depthValue) && !storesOther ? 0 : 1;
 }
 
+bool SGfxDeviceImpl::DrawMayChangeDepth() const {
+  const uint32_t* want = state.renderStates;
+  const CGfxSurface* depth = state.depthStencil;
+  if (!want[GFX_RS_ZENABLE] || !want[GFX_RS_ZWRITEENABLE] || !depth) return false;
+  float fragment = 0.0f;
+  return !depth->m_depthUniform || !NotedFragmentDepth(&fragment) || fragment != depth->m_depthValue;
+}
+
 void SGfxDeviceImpl::NoteDepthWrites(const SGfxContext* ctx) {
-  if (ctx->renderStates[GFX_RS_ZENABLE] && state.renderStates[GFX_RS_ZWRITEENABLE] && state.depthStencil)
-    state.depthStencil->m_depthUniform = false;
+  CGfxSurface* depth = state.depthStencil;
+  const uint32_t* want = state.renderStates;
+  if (!ctx->renderStates[GFX_RS_ZENABLE] || !want[GFX_RS_ZWRITEENABLE] || !depth) return;
+  // Every fragment of a draw over the whole buffer passing its test leaves its depth everywhere.
+  const SGfxViewport& v = state.viewport;
+  const SGfxSurfaceDesc& desc = depth->m_desc;
+  const bool wholeBuffer = v.x == 0 && v.y == 0 && v.width >= desc.width && v.height >= desc.height;
+  float fragment = 0.0f;
+  const bool noted = NotedFragmentDepth(&fragment);
+  const uint32_t func = want[GFX_RS_ZFUNC];
+  const bool passes = func == GFX_CMP_ALWAYS || (func == GFX_CMP_LESSEQUAL && fragment == 0.0f) ||
+                      (func == GFX_CMP_GREATEREQUAL && fragment == 1.0f) ||
+                      (depth->m_depthUniform && DepthAlwaysPasses(func, fragment, depth->m_depthValue));
+  const bool fills = drawCovers && noted && wholeBuffer && !want[GFX_RS_ALPHATESTENABLE] && passes;
+  depth->m_depthUniform = fills;
+  if (fills) depth->m_depthValue = fragment;
 }
 
 void SGfxDeviceImpl::ApplyRenderStates(SGfxContext* ctx) {
@@ -368,11 +396,14 @@ uint32_t SGfxDeviceImpl::Draw(SGfxContext* ctx, const SGfxDrawCall& call) {
   }
   // The depth a caller noted holds for this draw alone.
   struct SForgetDrawDepth {
-    bool& known;
-    ~SForgetDrawDepth() { known = false; }
-  } forget{drawDepthKnown};
+    bool &known, &covers;
+    ~SForgetDrawDepth() { known = covers = false; }
+  } forget{drawDepthKnown, drawCovers};
   // Nothing changed since the gathered draw: this one joins it, and no GL call is made.
-  if (call.userVertices && AppendToBatch(ctx, call)) return GFX_OK;
+  if (call.userVertices && AppendToBatch(ctx, call)) {
+    NoteDepthWrites(ctx);
+    return GFX_OK;
+  }
   FlushBatch(ctx);
   MOJOSHADER_glShader* vertex = Compiled(ctx, state.vertexShader);
   MOJOSHADER_glShader* pixel = Compiled(ctx, state.pixelShader);
@@ -727,6 +758,16 @@ void CGfxDevice::NoteDrawDepth(float z) {
   Guard guard(SGfxDeviceImpl::Lock());
   m_impl->drawDepthKnown = true;
   m_impl->drawDepth = z;
+}
+
+void CGfxDevice::NoteDrawCovers() {
+  Guard guard(SGfxDeviceImpl::Lock());
+  m_impl->drawCovers = true;
+}
+
+bool CGfxDevice::DrawMayChangeDepth() const {
+  Guard guard(SGfxDeviceImpl::Lock());
+  return m_impl->DrawMayChangeDepth();
 }
 
 uint32_t CGfxDevice::SetViewport(const SGfxViewport& viewport) {

@@ -336,11 +336,9 @@ const SDrawVertex* VerticesWorthDrawing(CGfxDevice& device, const SDrawVertex* v
   CGfxTexture* texture = GetD3DTexture(GetEffectiveTexture(g_draw.texture));
   if (!texture || !texture->GetCoverage().someClear) return vertices;
   // With culling on, the parts' triangles could face otherwise than the caller's.
-  uint32_t depthTest = 1, depthWrite = 1, cull = 0;
-  device.GetRenderState(GFX_RS_ZENABLE, &depthTest);
-  device.GetRenderState(GFX_RS_ZWRITEENABLE, &depthWrite);
+  uint32_t cull = 0;
   device.GetRenderState(GFX_RS_CULLMODE, &cull);
-  if (cull != GFX_CULL_NONE || !ClearTexelsChangeNothing(DeviceBlend(device), depthTest && depthWrite))
+  if (cull != GFX_CULL_NONE || !ClearTexelsChangeNothing(DeviceBlend(device), device.DrawMayChangeDepth()))
     return vertices;
   const std::shared_ptr<const std::vector<uint8_t>> clear = texture->GetClearBlocks();
   if (!clear) return vertices;
@@ -447,10 +445,10 @@ bool DrawNeedsNoBlending(const SDrawBlend& blend, const SGfxTexelCoverage& cover
   return true;
 }
 
-bool ClearTexelsChangeNothing(const SDrawBlend& blend, bool depthWritten) {
+bool ClearTexelsChangeNothing(const SDrawBlend& blend, bool changesDepth) {
   return blend.enabled && blend.source == GFX_BLEND_SRCALPHA &&
          (blend.dest == GFX_BLEND_INVSRCALPHA || blend.dest == GFX_BLEND_ONE) &&
-         (blend.op == GFX_BLENDOP_ADD || blend.op == 0) && !depthWritten;
+         (blend.op == GFX_BLENDOP_ADD || blend.op == 0) && !changesDepth;
 }
 
 bool TrimClearBlocks(const SDrawVertex quad[4], uint32_t width, uint32_t height,
@@ -589,13 +587,15 @@ void DrawUserPrimitives(const SDrawVertex* vertices, uint32_t kind, uint32_t cou
   const uint32_t drawn = quads ? quadCount * 4 : count;
   const bool unblended = LeaveBlendingOut(*device, vertices, drawn);
   NoteScreenDepth(*device, vertices, drawn);
-  const bool covers = g_draw.screenSpace && DrawCoversScreen(vertices, kind, drawn) && SameDepth(vertices, drawn) &&
-                      StateReplacesPixels(*device, vertices[0].z);
+  const bool coversScreen = g_draw.screenSpace && DrawCoversScreen(vertices, kind, drawn) && SameDepth(vertices, drawn);
+  const bool covers = coversScreen && StateReplacesPixels(*device, vertices[0].z);
   uint32_t result = GFX_OK;
   const bool triangles = kind == kDrawTriangleList;
   uint32_t partVertices = drawn;
   const SDrawVertex* parts =
       unblended || (!quads && !triangles) ? vertices : VerticesWorthDrawing(*device, vertices, quads, &partVertices);
+  // The built-in programs discard no fragment: drawn whole, such a rectangle reaches every pixel.
+  if (coversScreen && parts == vertices) device->NoteDrawCovers();
   if (quads) {
     // Parts beyond what one draw can index go in further draws.
     for (uint32_t first = 0; first < partVertices && !IsDeviceFailure(result); first += kMaxQuadDrawVertices) {

@@ -93,9 +93,10 @@ bool SampledTexels(const SDrawVertex* vertices, uint32_t count, uint32_t width, 
 // nor mixes the pixels beneath).
 bool DrawNeedsNoBlending(const SDrawBlend& blend, const SGfxTexelCoverage& coverage, const SDrawVertex* vertices,
                          uint32_t count);
-// Whether clear texels change nothing under this blending, with depth neither tested nor
-// written: the picture weighted by its alpha, added to what lies beneath kept whole.
-bool ClearTexelsChangeNothing(const SDrawBlend& blend, bool depthWritten);
+// Whether clear texels change nothing under this blending, for a draw that changes no depth
+// (CGfxDevice::DrawMayChangeDepth): the picture weighted by its alpha, added to what lies
+// beneath kept whole.
+bool ClearTexelsChangeNothing(const SDrawBlend& blend, bool changesDepth);
 // A quad aligned with the screen and its picture (x and u along one pair of sides, y and v
 // along the other; one colour and depth) cut into the parts that sample texels other than
 // clear ones: the blocks of `clearBlocks` (a texture's GetClearBlocks, width x height texels)

@@ -552,6 +552,7 @@ class GraphicsDepthShortcut : public CGfxFixture {
     uint32_t func = GFX_CMP_GREATEREQUAL;
     bool writes = true;
     uint32_t colour = 0xFF00FF00;
+    bool covers = false;  // noted as covering the viewport (the green draws do)
   };
   // Full-screen draws except after a half clear; a draw of another colour covers the left half.
   std::vector<uint8_t> Play(const std::vector<SStep>& steps, bool noteDepth) {
@@ -569,6 +570,7 @@ class GraphicsDepthShortcut : public CGfxFixture {
       m_device->SetRenderState(GFX_RS_ZFUNC, s.func);
       m_device->SetRenderState(GFX_RS_ZWRITEENABLE, s.writes ? 1 : 0);
       if (noteDepth) m_device->NoteDrawDepth(s.z);
+      if (noteDepth && s.covers) m_device->NoteDrawCovers();
       const float right = s.colour == 0xFF00FF00 ? kSize : kSize / 2;
       EXPECT_EQ(DrawQuad(0, 0, right, kSize, s.colour, s.z), GFX_OK);
     }
@@ -598,6 +600,10 @@ TEST_F(GraphicsDepthShortcut, FramesMatchAndTheTestReturnsWhenItCanReject) {
       {"a test that can fail stays", {{S::kClear, 0.5f}, {S::kDraw, 0.25f}}, false, false},
       {"writes of another depth under a test that cannot fail",
        {{S::kClear, 0}, {S::kDraw, 0.5f, GFX_CMP_ALWAYS, true, kRed}, {S::kDraw, 0.25f, GFX_CMP_LESSEQUAL}}, true, false},
+      {"a covering draw leaves its depth, which a nearer draw's test still meets",
+       {{S::kClear, 0}, {S::kDraw, 0.5f, GFX_CMP_ALWAYS, true, 0xFF00FF00, true}, {S::kDraw, 0.25f, GFX_CMP_GREATEREQUAL, true, kRed},
+        {S::kDraw, 0.5f}},
+       true, true},
   };
   for (const SCase& c : cases) {
     const auto plain = Play(c.steps, false);
@@ -625,6 +631,51 @@ TEST_F(GraphicsDepthShortcut, ANotedDrawGoesWithoutTheTestAndTheNoteHoldsForOneD
     ASSERT_EQ(m_device->EndScene(), GFX_OK);
     ReadBack();  // draws the gathered ones
     EXPECT_EQ(m_device->GetGlDrawCount() - before, uniform ? 2u : 1u) << (uniform ? "one value" : "two values");
+  }
+}
+
+// A draw noted as covering the whole buffer, none of whose fragments its test can reject,
+// leaves the buffer holding its depth: a draw at that depth then changes no depth.
+TEST_F(GraphicsDepthShortcut, ADrawOverTheWholeBufferLeavesItHoldingItsDepth) {
+  struct SCase {
+    const char* what;
+    uint32_t func;
+    bool covers, alphaTest, wholeViewport, holdsItsDepth;
+    bool thenAnother = false;  // a draw at another depth joins the covering one
+  } const cases[] = {
+      {"a test that always passes", GFX_CMP_ALWAYS, true, false, true, true},
+      {"then a gathered draw at another depth", GFX_CMP_ALWAYS, true, false, true, false, true},
+      {"0.5 at least the 0 held", GFX_CMP_GREATEREQUAL, true, false, true, true},
+      {"0.5 at most the 0 held: rejected", GFX_CMP_LESSEQUAL, true, false, true, false},
+      {"not told it covers", GFX_CMP_ALWAYS, false, false, true, false},
+      {"an alpha test may discard", GFX_CMP_ALWAYS, true, true, true, false},
+      {"a viewport short of the buffer", GFX_CMP_ALWAYS, true, false, false, false},
+  };
+  const SGfxViewport whole = {0, 0, kSize, kSize, 0.0f, 1.0f}, part = {0, 0, kSize, kSize / 2, 0.0f, 1.0f};
+  for (const SCase& c : cases) {
+    ASSERT_EQ(m_device->Clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 0.0f, 0), GFX_OK);
+    ASSERT_EQ(m_device->BeginScene(), GFX_OK);
+    UsePrograms(false);
+    m_device->SetRenderState(GFX_RS_ZENABLE, 1);
+    m_device->SetRenderState(GFX_RS_ZWRITEENABLE, 1);
+    m_device->SetRenderState(GFX_RS_ZFUNC, c.func);
+    m_device->SetRenderState(GFX_RS_ALPHATESTENABLE, c.alphaTest ? 1 : 0);
+    ASSERT_EQ(m_device->SetViewport(c.wholeViewport ? whole : part), GFX_OK);
+    m_device->NoteDrawDepth(0.5f);
+    EXPECT_TRUE(m_device->DrawMayChangeDepth()) << c.what;
+    if (c.covers) m_device->NoteDrawCovers();
+    ASSERT_EQ(DrawQuad(0, 0, kSize, kSize, 0xFF00FF00, 0.5f), GFX_OK);
+    if (c.thenAnother) {
+      const uint64_t before = m_device->GetGlDrawCount();
+      m_device->NoteDrawDepth(0.25f);
+      ASSERT_EQ(DrawQuad(0, 0, 8, 8, 0xFFFF0000, 0.25f), GFX_OK);
+      ASSERT_EQ(m_device->GetGlDrawCount(), before);  // gathered
+    }
+    m_device->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
+    ASSERT_EQ(m_device->SetViewport(whole), GFX_OK);
+    m_device->NoteDrawDepth(0.5f);
+    EXPECT_EQ(m_device->DrawMayChangeDepth(), !c.holdsItsDepth) << c.what;
+    ASSERT_EQ(m_device->EndScene(), GFX_OK);
   }
 }
 

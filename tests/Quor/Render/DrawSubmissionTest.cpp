@@ -50,6 +50,18 @@ class DrawSubmissionTest : public CRenderFixture {
     return m_manager->CreateTexture("ID$checker", 4, 4, rgba.data(), false, false);
   }
   static SRgba CheckerTexel(int x, int y) { return {uint8_t(40 + 60 * x), uint8_t(30 + 70 * y), 90, 255}; }
+  // 32 x 32 texels, clear (magenta under zero alpha) but for an opaque square at [4, 12) and a
+  // faint right edge.
+  TextureRecord* SparsePicture() {
+    std::vector<uint8_t> texels = Solid(32, 32, {255, 0, 255, 0});
+    for (uint32_t y = 0; y < 32; ++y)
+      for (uint32_t x = 0; x < 32; ++x) {
+        const bool square = x >= 4 && x < 12 && y >= 4 && y < 12;
+        if (square || x == 31)
+          std::copy_n(square ? "\xC8\x78\x28\xFF" : "\x28\xA0\xDC\x40", 4, &texels[(y * 32 + x) * 4]);
+      }
+    return m_manager->CreateTexture("ID$sparse", 32, 32, texels.data(), false, false);
+  }
 
   // The checker drawn 1:1 over pixels [8, 12) x [20, 24).
   std::vector<uint8_t> DrawChecker(TextureRecord* texture) {
@@ -354,13 +366,7 @@ TEST_F(DrawSubmissionTest, ADrawOfAPicturesOpaquePartLeavesBlendingOut) {
 // frame is the one the whole picture makes (drawn whole while depth is written). Wrapped,
 // the picture's edges sample each other and stay.
 TEST_F(DrawSubmissionTest, PartsSamplingOnlyClearTexelsAreLeftOutAndTheFrameStaysTheSame) {
-  std::vector<uint8_t> texels = Solid(32, 32, {255, 0, 255, 0});  // magenta under zero alpha
-  for (uint32_t y = 0; y < 32; ++y)
-    for (uint32_t x = 0; x < 32; ++x) {
-      const bool square = x >= 4 && x < 12 && y >= 4 && y < 12;
-      if (square || x == 31) std::copy_n(square ? "\xC8\x78\x28\xFF" : "\x28\xA0\xDC\x40", 4, &texels[(y * 32 + x) * 4]);
-    }
-  TextureRecord* picture = m_manager->CreateTexture("ID$sparse", 32, 32, texels.data(), false, false);
+  TextureRecord* picture = SparsePicture();
   SDrawVertex quad[4];
   PixelQuad(0, 0, 64, 64, 0xFFFFFFFF, quad);
   const SDrawVertex pair[6] = {quad[0], quad[1], quad[2], quad[2], quad[3], quad[0]};
@@ -403,6 +409,46 @@ TEST_F(DrawSubmissionTest, PartsSamplingOnlyClearTexelsAreLeftOutAndTheFrameStay
     // The left edge mixes the faint right edge in only when wrapped.
     EXPECT_EQ(Pixel(trimmed, kSize, 0, 40) == (SRgba{0x40, 0x40, 0x40, 255}), c.address == kDrawClamp) << c.what;
   }
+}
+
+// With depth tested and written, the parts are still left out over a background that covered
+// the screen at the picture's depth: the depth buffer holds that depth everywhere already. A
+// background drawn in two halves leaves that unknown, and the picture is drawn whole, to the
+// same frame.
+TEST_F(DrawSubmissionTest, OverABackgroundCoveringTheScreenAtItsDepthPartsAreLeftOutThoughDepthIsWritten) {
+  TextureRecord* grey = m_manager->CreateTexture("ID$grey", 2, 2, Solid(2, 2, {90, 90, 90, 255}).data(), false, false);
+  TextureRecord* picture = SparsePicture();
+  auto frame = [&](bool halves, uint32_t* drawn) {
+    BeginFrame();
+    DepthTestOn();
+    SetDepthFunc(GFX_CMP_LESSEQUAL);
+    DepthWriteOn();
+    AlphaBlendOn();
+    BlendNormal();
+    SetDrawAddressModes(kDrawClamp, kDrawClamp);
+    SetDrawTexture(grey);
+    // Past the screen's edges (1792 and 2304 units), at the picture's depth.
+    const std::vector<std::pair<float, float>> spans =
+        halves ? std::vector<std::pair<float, float>>{{1784, 2048}, {2048, 2312}} : std::vector<std::pair<float, float>>{{1784, 2312}};
+    for (auto [left, right] : spans) {
+      const SDrawVertex background[4] = {{left, 1784, 0.5f, 0xFFFFFFFF, 0, 0}, {left, 2312, 0.5f, 0xFFFFFFFF, 0, 1},
+                                         {right, 2312, 0.5f, 0xFFFFFFFF, 1, 1}, {right, 1784, 0.5f, 0xFFFFFFFF, 1, 0}};
+      DrawUserPrimitives(background, kDrawQuads, 4);
+    }
+    SetDrawTexture(picture);
+    SDrawVertex quad[4];
+    PixelQuad(0, 0, 64, 64, 0xFFFFFFFF, quad);
+    DrawUserPrimitives(quad, kDrawQuads, 4);
+    *drawn = LastDrawVertexCount();
+    return EndFrame();
+  };
+  uint32_t parts = 0, whole = 0;
+  const std::vector<uint8_t> trimmed = frame(false, &parts), drawnWhole = frame(true, &whole);
+  EXPECT_EQ(parts, 3u * 4);
+  EXPECT_EQ(whole, 4u);
+  EXPECT_TRUE(trimmed == drawnWhole);
+  EXPECT_EQ(Pixel(trimmed, kSize, 16, 16), (SRgba{200, 120, 40, 255}));
+  EXPECT_EQ(Pixel(trimmed, kSize, 40, 40), (SRgba{90, 90, 90, 255}));
 }
 
 TEST(DrawSubmissionTrim, OnlyQuadsAlignedWithTheScreenAndInsideThePictureAreCut) {
