@@ -261,10 +261,10 @@ class CGfxDevice {
   // program discards no fragment: a draw at a noted depth over the whole depth buffer, whose
   // test cannot reject a fragment, leaves the buffer holding that one depth. Next draw only.
   void NoteDrawCovers();
-  // Whether the next draw, with the depth noted for it, may store a depth other than the
-  // one the buffer holds: false with no depth test or writes, or while the buffer holds the
-  // noted depth everywhere.
-  bool DrawMayChangeDepth() const;
+  // Whether a draw under the current state whose every vertex lies at depth z (as for
+  // NoteDrawDepth; not a number where they differ) may store a depth other than the one the
+  // buffer holds: false with no depth test or writes, or while the buffer holds z everywhere.
+  bool DrawMayChangeDepth(float z) const;
   uint32_t SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value);
   uint32_t GetSamplerState(uint32_t sampler, uint32_t type, uint32_t* value);
   uint32_t SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);

@@ -199,10 +199,12 @@ struct SGfxDeviceImpl {
   float drawDepth = 0.0f;
   // Whether the caller told that the next draw covers its whole viewport (NoteDrawCovers).
   bool drawCovers = false;
-  // The depth the next draw's fragments have in the buffer, where the caller noted it.
+  // The depth in the buffer of fragments at depth z (0..1, before the viewport's range), and
+  // of the next draw's fragments where the caller noted their depth.
+  bool FragmentDepth(float z, float* fragment) const;
   bool NotedFragmentDepth(float* fragment) const;
-  // Whether the next draw may store a depth other than the one its depth buffer holds.
-  bool DrawMayChangeDepth() const;
+  // Whether a draw at depth z may store a depth other than the one its depth buffer holds.
+  bool DrawMayChangeDepth(float z) const;
   // Whether the GL depth test is on for a draw with the current state: off without a depth
   // buffer, and off where it can neither reject a fragment nor change the buffer.
   uint32_t DepthTestFor(const SGfxContext* ctx) const;

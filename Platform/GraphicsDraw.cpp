@@ -222,11 +222,15 @@ bool DepthAlwaysPasses(uint32_t func, float depth, float held) {
 
 }  // namespace
 
-bool SGfxDeviceImpl::NotedFragmentDepth(float* fragment) const {
-  if (!drawDepthKnown || !(drawDepth >= 0.0f && drawDepth <= 1.0f)) return false;
+bool SGfxDeviceImpl::FragmentDepth(float z, float* fragment) const {
+  if (!(z >= 0.0f && z <= 1.0f)) return false;
   const SGfxViewport& v = state.viewport;
-  *fragment = v.minZ + drawDepth * (v.maxZ - v.minZ);
+  *fragment = v.minZ + z * (v.maxZ - v.minZ);
   return true;
+}
+
+bool SGfxDeviceImpl::NotedFragmentDepth(float* fragment) const {
+  return drawDepthKnown && FragmentDepth(drawDepth, fragment);
 }
 
 uint32_t SGfxDeviceImpl::DepthTestFor(const SGfxContext* ctx) const {
@@ -242,12 +246,12 @@ uint32_t SGfxDeviceImpl::DepthTestFor(const SGfxContext* ctx) const {
   return DepthAlwaysPasses(want[GFX_RS_ZFUNC], fragment, depth->m_depthValue) && !storesOther ? 0 : 1;
 }
 
-bool SGfxDeviceImpl::DrawMayChangeDepth() const {
+bool SGfxDeviceImpl::DrawMayChangeDepth(float z) const {
   const uint32_t* want = state.renderStates;
   const CGfxSurface* depth = state.depthStencil;
   if (!want[GFX_RS_ZENABLE] || !want[GFX_RS_ZWRITEENABLE] || !depth) return false;
   float fragment = 0.0f;
-  return !depth->m_depthUniform || !NotedFragmentDepth(&fragment) || fragment != depth->m_depthValue;
+  return !depth->m_depthUniform || !FragmentDepth(z, &fragment) || fragment != depth->m_depthValue;
 }
 
 void SGfxDeviceImpl::NoteDepthWrites(const SGfxContext* ctx) {
@@ -765,9 +769,9 @@ void CGfxDevice::NoteDrawCovers() {
   m_impl->drawCovers = true;
 }
 
-bool CGfxDevice::DrawMayChangeDepth() const {
+bool CGfxDevice::DrawMayChangeDepth(float z) const {
   Guard guard(SGfxDeviceImpl::Lock());
-  return m_impl->DrawMayChangeDepth();
+  return m_impl->DrawMayChangeDepth(z);
 }
 
 uint32_t CGfxDevice::SetViewport(const SGfxViewport& viewport) {

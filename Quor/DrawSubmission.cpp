@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -294,6 +295,12 @@ void AppendCells(const SDrawVertex* quad, const uint8_t endAcross[4], const uint
   }
 }
 
+bool SameDepth(const SDrawVertex* vertices, uint32_t count) {
+  for (uint32_t i = 1; i < count; ++i)
+    if (vertices[i].z != vertices[0].z) return false;
+  return true;
+}
+
 bool SameVertex(const SDrawVertex& a, const SDrawVertex& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.colour == b.colour && a.u == b.u && a.v == b.v;
 }
@@ -338,7 +345,8 @@ const SDrawVertex* VerticesWorthDrawing(CGfxDevice& device, const SDrawVertex* v
   // With culling on, the parts' triangles could face otherwise than the caller's.
   uint32_t cull = 0;
   device.GetRenderState(GFX_RS_CULLMODE, &cull);
-  if (cull != GFX_CULL_NONE || !ClearTexelsChangeNothing(DeviceBlend(device), device.DrawMayChangeDepth()))
+  const float depth = SameDepth(vertices, *count) ? vertices[0].z : std::numeric_limits<float>::quiet_NaN();
+  if (cull != GFX_CULL_NONE || !ClearTexelsChangeNothing(DeviceBlend(device), device.DrawMayChangeDepth(depth)))
     return vertices;
   const std::shared_ptr<const std::vector<uint8_t>> clear = texture->GetClearBlocks();
   if (!clear) return vertices;
@@ -371,12 +379,6 @@ const SDrawVertex* VerticesWorthDrawing(CGfxDevice& device, const SDrawVertex* v
   if (!leftOut) return vertices;
   *count = static_cast<uint32_t>(out.size());
   return out.data();
-}
-
-bool SameDepth(const SDrawVertex* vertices, uint32_t count) {
-  for (uint32_t i = 1; i < count; ++i)
-    if (vertices[i].z != vertices[0].z) return false;
-  return true;
 }
 
 }  // namespace
@@ -586,7 +588,6 @@ void DrawUserPrimitives(const SDrawVertex* vertices, uint32_t kind, uint32_t cou
   if (quads ? quadCount == 0 : primitives == 0) return;
   const uint32_t drawn = quads ? quadCount * 4 : count;
   const bool unblended = LeaveBlendingOut(*device, vertices, drawn);
-  NoteScreenDepth(*device, vertices, drawn);
   const bool coversScreen = g_draw.screenSpace && DrawCoversScreen(vertices, kind, drawn) && SameDepth(vertices, drawn);
   const bool covers = coversScreen && StateReplacesPixels(*device, vertices[0].z);
   uint32_t result = GFX_OK;
@@ -594,8 +595,12 @@ void DrawUserPrimitives(const SDrawVertex* vertices, uint32_t kind, uint32_t cou
   uint32_t partVertices = drawn;
   const SDrawVertex* parts =
       unblended || (!quads && !triangles) ? vertices : VerticesWorthDrawing(*device, vertices, quads, &partVertices);
-  // The built-in programs discard no fragment: drawn whole, such a rectangle reaches every pixel.
-  if (coversScreen && parts == vertices) device->NoteDrawCovers();
+  // What is noted holds for the next draw: where every part was left out, there is none.
+  if (partVertices > 0) {
+    NoteScreenDepth(*device, parts, partVertices);
+    // The built-in programs discard no fragment: drawn whole, such a rectangle reaches every pixel.
+    if (coversScreen && parts == vertices) device->NoteDrawCovers();
+  }
   if (quads) {
     // Parts beyond what one draw can index go in further draws.
     for (uint32_t first = 0; first < partVertices && !IsDeviceFailure(result); first += kMaxQuadDrawVertices) {

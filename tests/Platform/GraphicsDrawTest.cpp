@@ -661,8 +661,8 @@ TEST_F(GraphicsDepthShortcut, ADrawOverTheWholeBufferLeavesItHoldingItsDepth) {
     m_device->SetRenderState(GFX_RS_ZFUNC, c.func);
     m_device->SetRenderState(GFX_RS_ALPHATESTENABLE, c.alphaTest ? 1 : 0);
     ASSERT_EQ(m_device->SetViewport(c.wholeViewport ? whole : part), GFX_OK);
+    EXPECT_TRUE(m_device->DrawMayChangeDepth(0.5f)) << c.what;
     m_device->NoteDrawDepth(0.5f);
-    EXPECT_TRUE(m_device->DrawMayChangeDepth()) << c.what;
     if (c.covers) m_device->NoteDrawCovers();
     ASSERT_EQ(DrawQuad(0, 0, kSize, kSize, 0xFF00FF00, 0.5f), GFX_OK);
     if (c.thenAnother) {
@@ -673,8 +673,7 @@ TEST_F(GraphicsDepthShortcut, ADrawOverTheWholeBufferLeavesItHoldingItsDepth) {
     }
     m_device->SetRenderState(GFX_RS_ALPHATESTENABLE, 0);
     ASSERT_EQ(m_device->SetViewport(whole), GFX_OK);
-    m_device->NoteDrawDepth(0.5f);
-    EXPECT_EQ(m_device->DrawMayChangeDepth(), !c.holdsItsDepth) << c.what;
+    EXPECT_EQ(m_device->DrawMayChangeDepth(0.5f), !c.holdsItsDepth) << c.what;
     ASSERT_EQ(m_device->EndScene(), GFX_OK);
   }
 }

@@ -50,6 +50,18 @@ class DrawSubmissionTest : public CRenderFixture {
     return m_manager->CreateTexture("ID$checker", 4, 4, rgba.data(), false, false);
   }
   static SRgba CheckerTexel(int x, int y) { return {uint8_t(40 + 60 * x), uint8_t(30 + 70 * y), 90, 255}; }
+  TextureRecord* Grey() {
+    return m_manager->CreateTexture("ID$grey", 2, 2, Solid(2, 2, {90, 90, 90, 255}).data(), false, false);
+  }
+  // Normal blending, clamped, with depth tested ("less or equal") and written.
+  static void BlendOverTestedDepth() {
+    DepthTestOn();
+    SetDepthFunc(GFX_CMP_LESSEQUAL);
+    DepthWriteOn();
+    AlphaBlendOn();
+    BlendNormal();
+    SetDrawAddressModes(kDrawClamp, kDrawClamp);
+  }
   // 32 x 32 texels, clear (magenta under zero alpha) but for an opaque square at [4, 12) and a
   // faint right edge.
   TextureRecord* SparsePicture() {
@@ -416,16 +428,11 @@ TEST_F(DrawSubmissionTest, PartsSamplingOnlyClearTexelsAreLeftOutAndTheFrameStay
 // background drawn in two halves leaves that unknown, and the picture is drawn whole, to the
 // same frame.
 TEST_F(DrawSubmissionTest, OverABackgroundCoveringTheScreenAtItsDepthPartsAreLeftOutThoughDepthIsWritten) {
-  TextureRecord* grey = m_manager->CreateTexture("ID$grey", 2, 2, Solid(2, 2, {90, 90, 90, 255}).data(), false, false);
+  TextureRecord* grey = Grey();
   TextureRecord* picture = SparsePicture();
   auto frame = [&](bool halves, uint32_t* drawn) {
     BeginFrame();
-    DepthTestOn();
-    SetDepthFunc(GFX_CMP_LESSEQUAL);
-    DepthWriteOn();
-    AlphaBlendOn();
-    BlendNormal();
-    SetDrawAddressModes(kDrawClamp, kDrawClamp);
+    BlendOverTestedDepth();
     SetDrawTexture(grey);
     // Past the screen's edges (1792 and 2304 units), at the picture's depth.
     const std::vector<std::pair<float, float>> spans =
@@ -449,6 +456,28 @@ TEST_F(DrawSubmissionTest, OverABackgroundCoveringTheScreenAtItsDepthPartsAreLef
   EXPECT_TRUE(trimmed == drawnWhole);
   EXPECT_EQ(Pixel(trimmed, kSize, 16, 16), (SRgba{200, 120, 40, 255}));
   EXPECT_EQ(Pixel(trimmed, kSize, 40, 40), (SRgba{90, 90, 90, 255}));
+}
+
+// A draw whose every part is left out draws nothing, and the depth it told the device does
+// not carry over to the next draw: a picture behind what the buffer holds stays hidden.
+TEST_F(DrawSubmissionTest, ADrawLeftOutWholeLeavesNoDepthToTheNextDraw) {
+  TextureRecord* clear = m_manager->CreateTexture("ID$clear", 8, 8, Solid(8, 8, {255, 255, 255, 0}).data(), false, false);
+  TextureRecord* grey = Grey();
+  BeginFrame();
+  ASSERT_EQ(m_device->Clear(0, nullptr, GFX_CLEAR_ZBUFFER, 0, 0.5f, 0), GFX_OK);
+  BlendOverTestedDepth();
+  SDrawVertex quad[4];
+  PixelQuad(0, 0, 64, 64, 0xFFFFFFFF, quad);  // at depth 0.5, the depth the buffer holds
+  SetDrawTexture(clear);
+  DrawUserPrimitives(quad, kDrawQuads, 4);
+  EXPECT_EQ(LastDrawVertexCount(), 0u);
+  // Behind the buffer's depth, at depths of its own.
+  for (SDrawVertex& v : quad) v.z = 0.6f;
+  quad[2].z = 0.7f;
+  SetDrawTexture(grey);
+  DrawUserPrimitives(quad, kDrawQuads, 4);
+  EXPECT_EQ(LastDrawVertexCount(), 4u);
+  EXPECT_EQ(Pixel(EndFrame(), kSize, 32, 32), (SRgba{0, 0, 0, 255}));
 }
 
 TEST(DrawSubmissionTrim, OnlyQuadsAlignedWithTheScreenAndInsideThePictureAreCut) {
