@@ -254,23 +254,42 @@ bool SGfxDeviceImpl::DrawMayChangeDepth(float z) const {
   return !depth->m_depthUniform || !FragmentDepth(z, &fragment) || fragment != depth->m_depthValue;
 }
 
-void SGfxDeviceImpl::NoteDepthWrites(const SGfxContext* ctx) {
-  CGfxSurface* depth = state.depthStencil;
+bool SGfxDeviceImpl::DrawFillsDepth(float* fragment) const {
+  const CGfxSurface* depth = state.depthStencil;
   const uint32_t* want = state.renderStates;
-  if (!ctx->renderStates[GFX_RS_ZENABLE] || !want[GFX_RS_ZWRITEENABLE] || !depth) return;
-  // Every fragment of a draw over the whole buffer passing its test leaves its depth everywhere.
+  if (!drawCovers || !depth || !want[GFX_RS_ZENABLE] || !want[GFX_RS_ZWRITEENABLE] || want[GFX_RS_ALPHATESTENABLE] ||
+      !NotedFragmentDepth(fragment))
+    return false;
   const SGfxViewport& v = state.viewport;
   const SGfxSurfaceDesc& desc = depth->m_desc;
   const bool wholeBuffer = v.x == 0 && v.y == 0 && v.width >= desc.width && v.height >= desc.height;
-  float fragment = 0.0f;
-  const bool noted = NotedFragmentDepth(&fragment);
   const uint32_t func = want[GFX_RS_ZFUNC];
-  const bool passes = func == GFX_CMP_ALWAYS || (func == GFX_CMP_LESSEQUAL && fragment == 0.0f) ||
-                      (func == GFX_CMP_GREATEREQUAL && fragment == 1.0f) ||
-                      (depth->m_depthUniform && DepthAlwaysPasses(func, fragment, depth->m_depthValue));
-  const bool fills = drawCovers && noted && wholeBuffer && !want[GFX_RS_ALPHATESTENABLE] && passes;
+  const bool passes = func == GFX_CMP_ALWAYS || (func == GFX_CMP_LESSEQUAL && *fragment == 0.0f) ||
+                      (func == GFX_CMP_GREATEREQUAL && *fragment == 1.0f) ||
+                      (depth->m_depthUniform && DepthAlwaysPasses(func, *fragment, depth->m_depthValue));
+  return wholeBuffer && passes;
+}
+
+void SGfxDeviceImpl::NoteDepthWrites(const SGfxContext* ctx) {
+  CGfxSurface* depth = state.depthStencil;
+  if (!ctx->renderStates[GFX_RS_ZENABLE] || !state.renderStates[GFX_RS_ZWRITEENABLE] || !depth) return;
+  float fragment = 0.0f;
+  const bool fills = DrawFillsDepth(&fragment);
   depth->m_depthUniform = fills;
   if (fills) depth->m_depthValue = fragment;
+}
+
+void SGfxDeviceImpl::ClearDepthFilledByDraw(SGfxContext* ctx) {
+  float fragment = 0.0f;
+  if (!DrawFillsDepth(&fragment) || (fragment != 0.0f && fragment != 1.0f)) return;
+  const CGfxSurface* depth = state.depthStencil;
+  if (depth->m_depthUniform && depth->m_depthValue == fragment) return;
+  FlushBatch(ctx);
+  if (!BindTarget(ctx, true) || !ctx->targetHasDepth) return;
+  glClearDepth(fragment);
+  const SGfxRect whole = {0, 0, static_cast<int32_t>(depth->m_desc.width), static_cast<int32_t>(depth->m_desc.height)};
+  ClearArea(ctx, GL_DEPTH_BUFFER_BIT, whole);
+  NoteDepthClear(&whole, fragment);
 }
 
 void SGfxDeviceImpl::ApplyRenderStates(SGfxContext* ctx) {
@@ -403,6 +422,7 @@ uint32_t SGfxDeviceImpl::Draw(SGfxContext* ctx, const SGfxDrawCall& call) {
     bool &known, &covers;
     ~SForgetDrawDepth() { known = covers = false; }
   } forget{drawDepthKnown, drawCovers};
+  ClearDepthFilledByDraw(ctx);
   // Nothing changed since the gathered draw: this one joins it, and no GL call is made.
   if (call.userVertices && AppendToBatch(ctx, call)) {
     NoteDepthWrites(ctx);
@@ -723,6 +743,21 @@ uint32_t CGfxDevice::Clear(uint32_t rectCount, const SGfxRect* rects, uint32_t f
     mask |= GL_STENCIL_BUFFER_BIT;
     glClearStencil(static_cast<GLint>(stencil & 0xFF));
   }
+  const SGfxViewport& v = state.viewport;
+  const SGfxRect viewportRect = {static_cast<int32_t>(v.x), static_cast<int32_t>(v.y),
+                                 static_cast<int32_t>(v.x + v.width), static_cast<int32_t>(v.y + v.height)};
+  auto clearRect = [&](const SGfxRect& r) {
+    const int32_t left = std::max(r.left, viewportRect.left), top = std::max(r.top, viewportRect.top);
+    const int32_t right = std::min(r.right, viewportRect.right), bottom = std::min(r.bottom, viewportRect.bottom);
+    if (left < right && top < bottom) impl.ClearArea(ctx, mask, {left, top, right, bottom});
+  };
+  if (rectCount == 0) clearRect(viewportRect);
+  for (uint32_t i = 0; i < rectCount; ++i) clearRect(rects[i]);
+  if (flags & GFX_CLEAR_ZBUFFER) impl.NoteDepthClear(rectCount == 0 ? &viewportRect : nullptr, std::clamp(z, 0.0f, 1.0f));
+  return GFX_OK;
+}
+
+void SGfxDeviceImpl::ClearArea(SGfxContext* ctx, GLbitfield mask, const SGfxRect& area) {
   // A clear reaches every channel whatever the write masks say, as on the engine's device.
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
@@ -730,23 +765,10 @@ uint32_t CGfxDevice::Clear(uint32_t rectCount, const SGfxRect* rects, uint32_t f
   ctx->renderStates[GFX_RS_COLORWRITEENABLE] = kGfxUnknown;
   ctx->renderStates[GFX_RS_ZWRITEENABLE] = kGfxUnknown;
   ctx->viewportKnown = false;
-  const SGfxViewport& v = state.viewport;
-  const SGfxRect viewportRect = {static_cast<int32_t>(v.x), static_cast<int32_t>(v.y),
-                                 static_cast<int32_t>(v.x + v.width), static_cast<int32_t>(v.y + v.height)};
-  auto clearRect = [&](const SGfxRect& r) {
-    const int32_t left = std::max(r.left, viewportRect.left), top = std::max(r.top, viewportRect.top);
-    const int32_t right = std::min(r.right, viewportRect.right), bottom = std::min(r.bottom, viewportRect.bottom);
-    if (left >= right || top >= bottom) return;
-    SGfxRect area = {left, top, right, bottom};
-    if (ctx->targetBottomUp) area = TurnedOver(area, ctx->targetHeight);
-    glScissor(area.left, area.top, area.right - area.left, area.bottom - area.top);
-    SGfxDriverScope driver;  // a partial clear is a draw inside the driver
-    glClear(mask);
-  };
-  if (rectCount == 0) clearRect(viewportRect);
-  for (uint32_t i = 0; i < rectCount; ++i) clearRect(rects[i]);
-  if (flags & GFX_CLEAR_ZBUFFER) impl.NoteDepthClear(rectCount == 0 ? &viewportRect : nullptr, std::clamp(z, 0.0f, 1.0f));
-  return GFX_OK;
+  const SGfxRect turned = ctx->targetBottomUp ? TurnedOver(area, ctx->targetHeight) : area;
+  glScissor(turned.left, turned.top, turned.right - turned.left, turned.bottom - turned.top);
+  SGfxDriverScope driver;  // a partial clear is a draw inside the driver
+  glClear(mask);
 }
 
 void SGfxDeviceImpl::NoteDepthClear(const SGfxRect* area, float value) {

@@ -604,6 +604,15 @@ TEST_F(GraphicsDepthShortcut, FramesMatchAndTheTestReturnsWhenItCanReject) {
        {{S::kClear, 0}, {S::kDraw, 0.5f, GFX_CMP_ALWAYS, true, 0xFF00FF00, true}, {S::kDraw, 0.25f, GFX_CMP_GREATEREQUAL, true, kRed},
         {S::kDraw, 0.5f}},
        true, true},
+      // At the ends of the range the buffer is cleared to the covering draw's depth instead.
+      {"a covering draw at the nearest depth hides a farther one after it",
+       {{S::kClear, 0.5f}, {S::kDraw, 0, GFX_CMP_LESSEQUAL, true, 0xFF00FF00, true},
+        {S::kDraw, 0.25f, GFX_CMP_LESSEQUAL, true, kRed}},
+       true, true},
+      {"a covering draw at the farthest depth hides a nearer one after it",
+       {{S::kClear, 0}, {S::kDraw, 1, GFX_CMP_GREATEREQUAL, true, 0xFF00FF00, true},
+        {S::kDraw, 0.75f, GFX_CMP_GREATEREQUAL, true, kRed}},
+       true, true},
   };
   for (const SCase& c : cases) {
     const auto plain = Play(c.steps, false);

@@ -193,10 +193,11 @@ std::string ScriptTo(const std::string& script, const std::string& mark) {
 }
 
 // What follows a screen's own lines (frames counted as theirs): the window turned 1280 x 720,
-// the frames to settle, the screen's picture saved (in the frame before the measured ones, so
-// saving it costs them nothing), the measured frames between two named marks, then Alt+F4.
+// the frames to settle, the screen's picture saved, then the measured frames between two named
+// marks, then Alt+F4. A mark is a capture too, saved in its own frame: the measured frames begin
+// with the one after the first mark, so that saving pictures costs them nothing.
 std::string MeasureAndLeave(int from, const SOptions& options) {
-  const int start = from + 1 + options.settle, end = start + options.frames;
+  const int start = from + 1 + options.settle, end = start + 1 + options.frames;
   return Line(from + 1, "window 1280 720") + Line(start - 1, "capture screen") + Line(start, "capture bench-start") +
          Line(end, "capture bench-end") + Leave(end + 2);
 }
@@ -306,8 +307,9 @@ SResult MeasureScreen(const SOptions& options, const SScreen& screen, const std:
   const int frameLimit = 20000 + 2 * (last + options.settle + options.frames);
   const std::string home = options.home + "/" + screen.name;
   const SRun run = Play(options, home, screen.start, script, frameLimit, options.dt);
-  const SFrame* start = Named(run.frames, "bench-start");
+  const SFrame* mark = Named(run.frames, "bench-start");
   const SFrame* end = Named(run.frames, "bench-end");
+  const SFrame* start = mark && mark != &run.frames.back() ? mark + 1 : nullptr;
   if (!start || !end || end->frame <= start->frame) {
     result.note = "not reached (exit code " + std::to_string(run.exitCode) + ", see " + home + "/output.txt)";
     return result;
