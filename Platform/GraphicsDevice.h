@@ -93,11 +93,12 @@ class CGfxTexture : public CGfxObject {
   // Whether every texel in the rectangle (cut to the texture) is known to be opaque, from a
   // map of kGfxCoverageTile-square tiles measured with the coverage.
   bool IsOpaqueIn(const SGfxRect& texels) const;
-  // The map of kGfxClearBlock-square blocks, rows first, a byte a block: 1 where every texel
-  // of the block and of its kGfxClearMargin (cut to the texture) has zero alpha. Null where
-  // no block is clear or nothing is known. What it holds never changes: an upload measures a
-  // new one.
-  std::shared_ptr<const std::vector<uint8_t>> GetClearBlocks() const;
+  // The map of kGfxAlphaBlock-square blocks, rows first, a byte a block (EGfxAlphaBlock):
+  // clear where every texel of the block and of its kGfxAlphaMargin (cut to the texture) has
+  // zero alpha, opaque where every one has full alpha. Null where no block is either, where
+  // every texel is opaque, or where nothing is known. What it holds never changes: an upload
+  // measures a new one.
+  std::shared_ptr<const std::vector<uint8_t>> GetAlphaBlocks() const;
   // Hands a managed texture's texels (B, G, R, A) to the caller, who releases the texture
   // next: what a lost device keeps to make it again. Its system copy, else read back from the
   // driver, whose copy then goes. False (and `texels` untouched) for a render target, a
@@ -117,7 +118,7 @@ class CGfxTexture : public CGfxObject {
   uint32_t m_gl = 0;
   SGfxTexelCoverage m_coverage{};
   std::vector<uint8_t> m_opaqueTiles;  // a byte a tile, rows first: 1 where every texel is opaque
-  std::shared_ptr<const std::vector<uint8_t>> m_clearBlocks;
+  std::shared_ptr<const std::vector<uint8_t>> m_alphaBlocks;
   // The texels (B, G, R, A) of a managed texture made empty or written through a lock, which
   // keeps them; a picture made from texels keeps none once uploaded, and a lock or a lost
   // context reads them back from the driver.
@@ -265,6 +266,12 @@ class CGfxDevice {
   // NoteDrawDepth; not a number where they differ) may store a depth other than the one the
   // buffer holds: false with no depth test or writes, or while the buffer holds z everywhere.
   bool DrawMayChangeDepth(float z) const;
+  // Before a draw over the whole viewport at depth z: where it would fill the depth buffer
+  // with the nearest or the farthest depth, the buffer is cleared to that depth now, and the
+  // draw (or any part of it) then needs no depth test; true if the buffer holds it. A clear
+  // costs the software renderer far less than testing and writing every pixel, and at the
+  // ends of the range the cleared and the drawn depth are stored alike.
+  bool ClearDepthForCoveringDraw(float z);
   uint32_t SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value);
   uint32_t GetSamplerState(uint32_t sampler, uint32_t type, uint32_t* value);
   uint32_t SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);

@@ -208,18 +208,15 @@ struct SGfxDeviceImpl {
   // Whether the GL depth test is on for a draw with the current state: off without a depth
   // buffer, and off where it can neither reject a fragment nor change the buffer.
   uint32_t DepthTestFor(const SGfxContext* ctx) const;
-  // Whether the next draw leaves its depth in every pixel of the depth buffer: it covers the
-  // whole buffer at one noted depth (the fragment's, given back), no alpha test may drop a
-  // fragment and the test can reject none.
-  bool DrawFillsDepth(float* fragment) const;
+  // Whether a draw covering its viewport at depth z (before the viewport's range) leaves its
+  // depth in every pixel of the depth buffer: the viewport spans the buffer, no alpha test may
+  // drop a fragment and the test can reject none. The fragment's depth is given back.
+  bool CoveringDrawFillsDepth(float z, float* fragment) const;
   // After a draw: a depth buffer written by the test no longer holds one value, unless the
   // draw covered all of it with fragments its test cannot reject.
   void NoteDepthWrites(const SGfxContext* ctx);
-  // Before a draw that fills the depth buffer with the nearest or farthest depth: the buffer
-  // is cleared to it instead, and the draw then goes without the test. A clear costs the
-  // software renderer far less than testing and writing every fragment; at the ends of the
-  // range the cleared and the drawn depth are stored alike.
-  void ClearDepthFilledByDraw(SGfxContext* ctx);
+  // CGfxDevice::ClearDepthForCoveringDraw.
+  bool ClearDepthForCoveringDraw(SGfxContext* ctx, float z);
   // Clears the parts of the current target `mask` names in `area` (engine rows, top down).
   void ClearArea(SGfxContext* ctx, GLbitfield mask, const SGfxRect& area);
   // After a clear of depth: the whole surface (area covering it) or a part of it.

@@ -254,11 +254,11 @@ bool SGfxDeviceImpl::DrawMayChangeDepth(float z) const {
   return !depth->m_depthUniform || !FragmentDepth(z, &fragment) || fragment != depth->m_depthValue;
 }
 
-bool SGfxDeviceImpl::DrawFillsDepth(float* fragment) const {
+bool SGfxDeviceImpl::CoveringDrawFillsDepth(float z, float* fragment) const {
   const CGfxSurface* depth = state.depthStencil;
   const uint32_t* want = state.renderStates;
-  if (!drawCovers || !depth || !want[GFX_RS_ZENABLE] || !want[GFX_RS_ZWRITEENABLE] || want[GFX_RS_ALPHATESTENABLE] ||
-      !NotedFragmentDepth(fragment))
+  if (!depth || !want[GFX_RS_ZENABLE] || !want[GFX_RS_ZWRITEENABLE] || want[GFX_RS_ALPHATESTENABLE] ||
+      !FragmentDepth(z, fragment))
     return false;
   const SGfxViewport& v = state.viewport;
   const SGfxSurfaceDesc& desc = depth->m_desc;
@@ -274,22 +274,23 @@ void SGfxDeviceImpl::NoteDepthWrites(const SGfxContext* ctx) {
   CGfxSurface* depth = state.depthStencil;
   if (!ctx->renderStates[GFX_RS_ZENABLE] || !state.renderStates[GFX_RS_ZWRITEENABLE] || !depth) return;
   float fragment = 0.0f;
-  const bool fills = DrawFillsDepth(&fragment);
+  const bool fills = drawCovers && drawDepthKnown && CoveringDrawFillsDepth(drawDepth, &fragment);
   depth->m_depthUniform = fills;
   if (fills) depth->m_depthValue = fragment;
 }
 
-void SGfxDeviceImpl::ClearDepthFilledByDraw(SGfxContext* ctx) {
+bool SGfxDeviceImpl::ClearDepthForCoveringDraw(SGfxContext* ctx, float z) {
   float fragment = 0.0f;
-  if (!DrawFillsDepth(&fragment) || (fragment != 0.0f && fragment != 1.0f)) return;
+  if (!CoveringDrawFillsDepth(z, &fragment) || (fragment != 0.0f && fragment != 1.0f)) return false;
   const CGfxSurface* depth = state.depthStencil;
-  if (depth->m_depthUniform && depth->m_depthValue == fragment) return;
+  if (depth->m_depthUniform && depth->m_depthValue == fragment) return true;
   FlushBatch(ctx);
-  if (!BindTarget(ctx, true) || !ctx->targetHasDepth) return;
+  if (!BindTarget(ctx, true) || !ctx->targetHasDepth) return false;
   glClearDepth(fragment);
   const SGfxRect whole = {0, 0, static_cast<int32_t>(depth->m_desc.width), static_cast<int32_t>(depth->m_desc.height)};
   ClearArea(ctx, GL_DEPTH_BUFFER_BIT, whole);
   NoteDepthClear(&whole, fragment);
+  return true;
 }
 
 void SGfxDeviceImpl::ApplyRenderStates(SGfxContext* ctx) {
@@ -422,7 +423,6 @@ uint32_t SGfxDeviceImpl::Draw(SGfxContext* ctx, const SGfxDrawCall& call) {
     bool &known, &covers;
     ~SForgetDrawDepth() { known = covers = false; }
   } forget{drawDepthKnown, drawCovers};
-  ClearDepthFilledByDraw(ctx);
   // Nothing changed since the gathered draw: this one joins it, and no GL call is made.
   if (call.userVertices && AppendToBatch(ctx, call)) {
     NoteDepthWrites(ctx);
@@ -791,6 +791,13 @@ void CGfxDevice::NoteDrawCovers() {
   m_impl->drawCovers = true;
 }
 
+bool CGfxDevice::ClearDepthForCoveringDraw(float z) {
+  Guard guard(SGfxDeviceImpl::Lock());
+  SGfxDeviceImpl& impl = *m_impl;
+  SGfxContext* ctx = impl.lost || !impl.inScene ? nullptr : impl.EnterKeepingBatch();
+  return ctx && impl.ClearDepthForCoveringDraw(ctx, z);
+}
+
 bool CGfxDevice::DrawMayChangeDepth(float z) const {
   Guard guard(SGfxDeviceImpl::Lock());
   return m_impl->DrawMayChangeDepth(z);
@@ -1058,7 +1065,7 @@ uint32_t CGfxDevice::StretchRect(CGfxSurface* source, const SGfxRect* sourceRect
   // Copied pixels are not measured: the texture's coverage is no longer known.
   if (dest->m_texture) {
     dest->m_texture->m_coverage = {};
-    dest->m_texture->m_clearBlocks = nullptr;
+    dest->m_texture->m_alphaBlocks = nullptr;
   }
   return impl.Blit(ctx, read, from, draw, to, filter == GFX_TEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
 }

@@ -75,9 +75,9 @@ bool CGfxTexture::IsOpaqueIn(const SGfxRect& texels) const {
   return true;
 }
 
-std::shared_ptr<const std::vector<uint8_t>> CGfxTexture::GetClearBlocks() const {
+std::shared_ptr<const std::vector<uint8_t>> CGfxTexture::GetAlphaBlocks() const {
   std::lock_guard<CGfxDeviceLock> guard(SGfxDeviceImpl::Lock());
-  return m_clearBlocks;
+  return m_alphaBlocks;
 }
 
 uint32_t CGfxTexture::GetLevelDesc(uint32_t level, SGfxSurfaceDesc* desc) const {

@@ -39,41 +39,45 @@ GLuint MakeGlBuffer(GLenum target, const std::vector<uint8_t>& contents) {
 bool KnownDeclType(uint8_t type) { return type <= GFX_DECLTYPE_USHORT4N; }
 
 // Blocks clear with their margin, from texels (B, G, R, A) rows first; null when none is.
-std::shared_ptr<const std::vector<uint8_t>> MeasureClearBlocks(const uint8_t* bgra, uint32_t width, uint32_t height) {
-  const uint32_t blocksX = (width + kGfxClearBlock - 1) / kGfxClearBlock;
-  const uint32_t blocksY = (height + kGfxClearBlock - 1) / kGfxClearBlock;
+std::shared_ptr<const std::vector<uint8_t>> MeasureAlphaBlocks(const uint8_t* bgra, uint32_t width, uint32_t height) {
+  const uint32_t blocksX = (width + kGfxAlphaBlock - 1) / kGfxAlphaBlock;
+  const uint32_t blocksY = (height + kGfxAlphaBlock - 1) / kGfxAlphaBlock;
   // Which texels of a block's column or row, margin included: [first, end) cut to `size`.
   auto span = [](uint32_t block, uint32_t size, uint32_t* first, uint32_t* end) {
-    const uint32_t start = block * kGfxClearBlock;
-    *first = start > kGfxClearMargin ? start - kGfxClearMargin : 0;
-    *end = std::min(size, start + kGfxClearBlock + kGfxClearMargin);
+    const uint32_t start = block * kGfxAlphaBlock;
+    *first = start > kGfxAlphaMargin ? start - kGfxAlphaMargin : 0;
+    *end = std::min(size, start + kGfxAlphaBlock + kGfxAlphaMargin);
   };
-  // First, for each row of texels, the block columns whose texels there are all clear.
-  std::vector<uint8_t> rowClear(size_t{height} * blocksX, 1);
+  // First, for each row of texels, the kind of each block column's texels there: a block
+  // column starts as both clear and opaque, and loses what a texel's alpha denies.
+  constexpr uint8_t kBoth = kGfxBlockClear | kGfxBlockOpaque;
+  std::vector<uint8_t> rowKinds(size_t{height} * blocksX, kBoth);
   for (uint32_t y = 0; y < height; ++y) {
     const uint8_t* row = bgra + size_t{y} * width * 4;
     for (uint32_t bx = 0; bx < blocksX; ++bx) {
       uint32_t first = 0, end = 0;
       span(bx, width, &first, &end);
-      for (uint32_t x = first; x < end; ++x)
-        if (row[size_t{x} * 4 + 3] != 0) {
-          rowClear[size_t{y} * blocksX + bx] = 0;
-          break;
-        }
+      uint8_t& kind = rowKinds[size_t{y} * blocksX + bx];
+      for (uint32_t x = first; x < end && kind; ++x) {
+        const uint8_t alpha = row[size_t{x} * 4 + 3];
+        if (alpha != 0) kind &= ~kGfxBlockClear;
+        if (alpha != 255) kind &= ~kGfxBlockOpaque;
+      }
     }
   }
-  auto blocks = std::make_shared<std::vector<uint8_t>>(size_t{blocksX} * blocksY, 1);
-  bool someClear = false;
+  auto blocks = std::make_shared<std::vector<uint8_t>>(size_t{blocksX} * blocksY, kGfxBlockMixed);
+  bool someKnown = false;
   for (uint32_t by = 0; by < blocksY; ++by) {
     uint32_t first = 0, end = 0;
     span(by, height, &first, &end);
     for (uint32_t bx = 0; bx < blocksX; ++bx) {
-      uint8_t& block = (*blocks)[size_t{by} * blocksX + bx];
-      for (uint32_t y = first; y < end && block; ++y) block = rowClear[size_t{y} * blocksX + bx];
-      someClear = someClear || block;
+      uint8_t kind = kBoth;
+      for (uint32_t y = first; y < end && kind; ++y) kind &= rowKinds[size_t{y} * blocksX + bx];
+      (*blocks)[size_t{by} * blocksX + bx] = kind;  // never both: a texel is not clear and opaque
+      someKnown = someKnown || kind != kGfxBlockMixed;
     }
   }
-  if (!someClear) return nullptr;
+  if (!someKnown) return nullptr;
   return blocks;
 }
 
@@ -82,7 +86,7 @@ std::shared_ptr<const std::vector<uint8_t>> MeasureClearBlocks(const uint8_t* bg
 void SGfxDeviceImpl::MeasureCoverage(CGfxTexture* texture) {
   texture->m_coverage = {};
   texture->m_opaqueTiles.clear();
-  texture->m_clearBlocks = nullptr;
+  texture->m_alphaBlocks = nullptr;
   if (texture->m_desc.usage & GFX_USAGE_RENDERTARGET || texture->m_shadow.empty()) return;
   // A format without alpha samples as opaque whatever its fourth byte holds.
   const uint32_t width = texture->m_desc.width, height = texture->m_desc.height;
@@ -101,8 +105,12 @@ void SGfxDeviceImpl::MeasureCoverage(CGfxTexture* texture) {
   texture->m_coverage.opaque = std::all_of(texture->m_opaqueTiles.begin(), texture->m_opaqueTiles.end(),
                                            [](uint8_t tile) { return tile != 0; });
   if (!noAlpha && !texture->m_coverage.opaque)
-    texture->m_clearBlocks = MeasureClearBlocks(texture->m_shadow.data(), width, height);
-  texture->m_coverage.someClear = texture->m_clearBlocks != nullptr;
+    texture->m_alphaBlocks = MeasureAlphaBlocks(texture->m_shadow.data(), width, height);
+  if (const auto& blocks = texture->m_alphaBlocks) {
+    auto has = [&](uint8_t kind) { return std::find(blocks->begin(), blocks->end(), kind) != blocks->end(); };
+    texture->m_coverage.someClear = has(kGfxBlockClear);
+    texture->m_coverage.someOpaque = has(kGfxBlockOpaque);
+  }
 }
 
 void SGfxDeviceImpl::UploadTexture(CGfxTexture* texture, const SGfxRect& rect) {

@@ -219,15 +219,19 @@ struct SGfxRect {
 // opaque. Unknown for what the device draws into (render targets, copies).
 // The side of the square tiles a texture's opacity is mapped in.
 constexpr uint32_t kGfxCoverageTile = 16;
-// The side of the square blocks a texture's clear texels are mapped in, and the texels around
-// a block that must be clear with it: what linear filtering, and the rounding of interpolated
-// coordinates, may reach from a pixel sampling inside the block.
-constexpr uint32_t kGfxClearBlock = 8;
-constexpr uint32_t kGfxClearMargin = 2;
+// The side of the square blocks a texture's clear and opaque texels are mapped in, and the
+// texels around a block that must be as clear, or as opaque, as the block: what linear
+// filtering, and the rounding of interpolated coordinates, may reach from a pixel sampling
+// inside the block.
+constexpr uint32_t kGfxAlphaBlock = 8;
+constexpr uint32_t kGfxAlphaMargin = 2;
+// A block's byte in that map.
+enum EGfxAlphaBlock : uint8_t { kGfxBlockMixed = 0, kGfxBlockClear = 1, kGfxBlockOpaque = 2 };
 struct SGfxTexelCoverage {
   bool known = false;
   bool opaque = false;
-  bool someClear = false;  // some block is clear with its margin
+  bool someClear = false;   // some block is clear with its margin
+  bool someOpaque = false;  // some block is opaque with its margin
 };
 
 struct SGfxViewport {

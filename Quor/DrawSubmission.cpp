@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "Quor/DirectX/CD3DDeviceResources.h"
 #include "Quor/DirectX/D3DDeviceAccess.h"
 #include "Quor/MatrixTable.h"
+#include "Quor/RenderStates.h"
 #include "Quor/ReportError.h"
 
 // Byte code assembled at build time from Quor/Shaders/.
@@ -58,6 +60,13 @@ struct SDrawState {
   bool lastDrawCovered = false;
   uint32_t lastDrawVertices = 0;
   std::vector<SDrawVertex> trimmed;  // the parts of the last draw's quads that were drawn
+  // Layers recorded ahead (BeginDrawOcclusionRecord): while recording nothing is drawn; once
+  // recorded, the parts of a layer's draws that later layers cover are left out.
+  bool recordingLayers = false, layersRecorded = false;
+  uint16_t layer = 0;
+  CDrawOcclusion occlusion;
+  // The engine's render states as recording began: the layers are then drawn from them again.
+  std::vector<uint32_t> statesBeforeRecord;
 };
 SDrawState g_draw;
 
@@ -165,8 +174,6 @@ bool LeaveBlendingOut(CGfxDevice& device, const SDrawVertex* vertices, uint32_t 
   return device.SetRenderState(GFX_RS_ALPHABLENDENABLE, 0) == GFX_OK;
 }
 
-// The visible screen in screen-space units: the screen matrix maps 2048 +- 256 to clip -1..1.
-constexpr float kScreenLow = 1792.0f, kScreenHigh = 2304.0f;
 
 // Which corner of the box a vertex at one of them is (bit 0 right, bit 1 bottom), or -1.
 int CornerOf(const SDrawVertex& v, float left, float top, float right, float bottom) {
@@ -188,22 +195,30 @@ int CornerLeftOut(const SDrawVertex* v, uint32_t a, uint32_t b, uint32_t c, cons
   return -1;
 }
 
+// Whether the device's depth test cannot reject a fragment of depth `z`, whatever the buffer
+// holds: off, always, or z at the nearest or farthest end of a full depth range under "less or
+// equal" or "greater or equal".
+bool DepthTestPasses(CGfxDevice& device, float z) {
+  uint32_t depthTest = 1, func = 0;
+  device.GetRenderState(GFX_RS_ZENABLE, &depthTest);
+  device.GetRenderState(GFX_RS_ZFUNC, &func);
+  if (!depthTest || func == GFX_CMP_ALWAYS) return true;
+  SGfxViewport viewport{};
+  if (device.GetViewport(&viewport) != GFX_OK || viewport.minZ != 0.0f || viewport.maxZ != 1.0f) return false;
+  return (func == GFX_CMP_LESSEQUAL && z == 0.0f) || (func == GFX_CMP_GREATEREQUAL && z == 1.0f);
+}
+
 // Whether the device's state lets nothing beneath the last draw show through: blending off
 // (left out or never on), no alpha test, all four channels written, and a depth test that
 // cannot reject a fragment of depth `z` (off, always, or z at the nearest or farthest end of
 // a full depth range under "less or equal" or "greater or equal").
 bool StateReplacesPixels(CGfxDevice& device, float z) {
-  uint32_t blend = 1, alphaTest = 1, channels = 0, depthTest = 1, func = 0;
+  uint32_t blend = 1, alphaTest = 1, channels = 0;
   device.GetRenderState(GFX_RS_ALPHABLENDENABLE, &blend);
   device.GetRenderState(GFX_RS_ALPHATESTENABLE, &alphaTest);
   device.GetRenderState(GFX_RS_COLORWRITEENABLE, &channels);
-  device.GetRenderState(GFX_RS_ZENABLE, &depthTest);
-  device.GetRenderState(GFX_RS_ZFUNC, &func);
   if (blend || alphaTest || (channels & 0xF) != 0xF) return false;
-  if (!depthTest || func == GFX_CMP_ALWAYS) return true;
-  SGfxViewport viewport{};
-  if (device.GetViewport(&viewport) != GFX_OK || viewport.minZ != 0.0f || viewport.maxZ != 1.0f) return false;
-  return (func == GFX_CMP_LESSEQUAL && z == 0.0f) || (func == GFX_CMP_GREATEREQUAL && z == 1.0f);
+  return DepthTestPasses(device, z);
 }
 
 // One axis of a screen-aligned quad: the screen and texture coordinates at its two ends, end
@@ -259,18 +274,18 @@ bool CutAxis(const SQuadAxis& axis, uint32_t size, bool clamped, SAxisCells* cel
   const float from = axis.texture[low] * size, to = axis.texture[1 - low] * size;
   if (!(from >= 0.0f && to <= static_cast<float>(size))) return false;  // past the picture, or not finite
   cells->lowEnd = low;
-  cells->firstBlock = static_cast<uint32_t>(from) / kGfxClearBlock;
-  const uint32_t endBlock = (static_cast<uint32_t>(std::ceil(to)) + kGfxClearBlock - 1) / kGfxClearBlock;
+  cells->firstBlock = static_cast<uint32_t>(from) / kGfxAlphaBlock;
+  const uint32_t endBlock = (static_cast<uint32_t>(std::ceil(to)) + kGfxAlphaBlock - 1) / kGfxAlphaBlock;
   cells->count = endBlock - cells->firstBlock;
   cells->position.assign(1, axis.position[low]);
   cells->texture.assign(1, axis.texture[low]);
   cells->mayGo.clear();
   const float span = axis.texture[1] - axis.texture[0];
   for (uint32_t j = 0; j < cells->count; ++j) {
-    const uint32_t block = cells->firstBlock + j, start = block * kGfxClearBlock;
-    cells->mayGo.push_back(clamped || (start >= kGfxClearMargin && start + kGfxClearBlock + kGfxClearMargin <= size));
+    const uint32_t block = cells->firstBlock + j, start = block * kGfxAlphaBlock;
+    cells->mayGo.push_back(clamped || (start >= kGfxAlphaMargin && start + kGfxAlphaBlock + kGfxAlphaMargin <= size));
     if (j + 1 == cells->count) break;
-    const float texture = static_cast<float>(start + kGfxClearBlock) / size;
+    const float texture = static_cast<float>(start + kGfxAlphaBlock) / size;
     cells->texture.push_back(texture);
     cells->position.push_back(axis.position[0] +
                               (axis.position[1] - axis.position[0]) * ((texture - axis.texture[0]) / span));
@@ -335,50 +350,142 @@ bool PairAsQuad(const SDrawVertex* pair, SDrawVertex quad[4]) {
   return quad[3].x == (sharesX ? quad[2].x : quad[0].x) && quad[3].y == (sharesX ? quad[0].y : quad[2].y);
 }
 
-// A blended textured draw in screen space leaves out the parts of its quads (or of its pairs
-// of listed triangles) that sample only clear texels: the software renderer then neither reads
-// nor mixes those pixels. The vertices to draw, in `g_draw.trimmed` where a part was left out.
+// Whether opaque texels replace what lies beneath under the device's blending: the picture
+// weighted by its alpha over what lies beneath, and no alpha test.
+bool OpaqueTexelsReplacePixels(CGfxDevice& device) {
+  const SDrawBlend blend = DeviceBlend(device);
+  uint32_t alphaTest = 1;
+  device.GetRenderState(GFX_RS_ALPHATESTENABLE, &alphaTest);
+  return blend.enabled && blend.source == GFX_BLEND_SRCALPHA && blend.dest == GFX_BLEND_INVSRCALPHA &&
+         (blend.op == GFX_BLENDOP_ADD || blend.op == 0) && !alphaTest;
+}
+
+// Appends cut parts (quads) as the draw gives them: quads, or two listed triangles each.
+void AppendParts(const std::vector<SDrawVertex>& parts, bool quads, std::vector<SDrawVertex>* out) {
+  if (quads) {
+    out->insert(out->end(), parts.begin(), parts.end());
+    return;
+  }
+  for (size_t part = 0; part < parts.size(); part += 4)
+    for (int corner : {0, 1, 2, 2, 3, 0}) out->push_back(parts[part + corner]);
+}
+
+// Which way a triangle turns on the screen (units run right and down): 1 clockwise, -1
+// counter-clockwise, 0 not at all.
+int Turning(const SDrawVertex& a, const SDrawVertex& b, const SDrawVertex& c) {
+  const float cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+  return cross > 0.0f ? 1 : cross < 0.0f ? -1 : 0;
+}
+
+// The turning both triangles of a quad (as the quad table draws it) or of a listed pair share,
+// or 0 where they differ: the parts of a quad, drawn in its corners' order, turn its way.
+int QuadTurning(const SDrawVertex* group, bool quad) {
+  const int first = Turning(group[0], group[1], group[2]);
+  const int second = quad ? Turning(group[2], group[3], group[0]) : Turning(group[3], group[4], group[5]);
+  return first == second ? first : 0;
+}
+
+// Whether the device's culling drops triangles turning `turning` (culling "clockwise" drops
+// those turning clockwise on the screen).
+bool CullDrops(uint32_t cull, int turning) {
+  return turning == 0 || (cull == GFX_CULL_CW && turning > 0) || (cull == GFX_CULL_CCW && turning < 0);
+}
+
+// Calls `each` with the corners of every quad of a draw of quads, or of pairs of listed
+// triangles making one, and the turning they share (0 where their triangles differ); false
+// where a pair makes no quad.
+template <typename Each>
+bool ForEachQuad(const SDrawVertex* vertices, bool quads, uint32_t count, Each each) {
+  const uint32_t step = quads ? 4 : 6;
+  for (uint32_t first = 0; first + step <= count; first += step) {
+    SDrawVertex quad[4];
+    if (!quads && !PairAsQuad(vertices + first, quad)) return false;
+    each(vertices + first, quads ? vertices + first : quad, QuadTurning(vertices + first, quads));
+  }
+  return true;
+}
+
+// A textured screen-space draw of quads (or of pairs of listed triangles) leaves out the
+// parts that change nothing the player sees: those that sample only clear texels under
+// blending that weights the picture by its alpha (the software renderer then neither reads nor
+// mixes those pixels), and, in recorded layers, those later layers cover. The vertices to
+// draw, in `g_draw.trimmed` where a part was left out.
 const SDrawVertex* VerticesWorthDrawing(CGfxDevice& device, const SDrawVertex* vertices, bool quads, uint32_t* count) {
   if (g_draw.current != &g_draw.textured || !g_draw.screenSpace || (!quads && *count % 6 != 0)) return vertices;
   CGfxTexture* texture = GetD3DTexture(GetEffectiveTexture(g_draw.texture));
-  if (!texture || !texture->GetCoverage().someClear) return vertices;
-  // With culling on, the parts' triangles could face otherwise than the caller's.
+  if (!texture) return vertices;
+  // A part left out must not have changed depth.
   uint32_t cull = 0;
   device.GetRenderState(GFX_RS_CULLMODE, &cull);
   const float depth = SameDepth(vertices, *count) ? vertices[0].z : std::numeric_limits<float>::quiet_NaN();
-  if (cull != GFX_CULL_NONE || !ClearTexelsChangeNothing(DeviceBlend(device), device.DrawMayChangeDepth(depth)))
-    return vertices;
-  const std::shared_ptr<const std::vector<uint8_t>> clear = texture->GetClearBlocks();
-  if (!clear) return vertices;
-  const SDrawClamp clamp{g_draw.addressU == kDrawClamp, g_draw.addressV == kDrawClamp};
+  if (device.DrawMayChangeDepth(depth)) return vertices;
+  const std::shared_ptr<const std::vector<uint8_t>> blocks = texture->GetAlphaBlocks();
+  SBlockCut how;
+  how.blocks = blocks.get();
+  how.clearGoes = texture->GetCoverage().someClear && ClearTexelsChangeNothing(DeviceBlend(device), false);
+  how.clamp = {g_draw.addressU == kDrawClamp, g_draw.addressV == kDrawClamp};
+  if (g_draw.layersRecorded) {
+    how.occlusion = &g_draw.occlusion;
+    how.layer = g_draw.layer;
+  }
+  if (!how.clearGoes && !how.occlusion) return vertices;
   std::vector<SDrawVertex>& out = g_draw.trimmed;
   static thread_local std::vector<SDrawVertex> parts;
   out.clear();
-  bool leftOut = false;
-  const uint32_t step = quads ? 4 : 6;
-  for (uint32_t first = 0; first < *count; first += step) {
-    const SDrawVertex* group = vertices + first;
-    SDrawVertex quad[4];
-    if (!quads && !PairAsQuad(group, quad)) {
-      out.insert(out.end(), group, group + step);
-      continue;
-    }
+  bool cut = false;
+  const bool paired = ForEachQuad(vertices, quads, *count, [&](const SDrawVertex* group, const SDrawVertex* corners,
+                                                             int turning) {
     parts.clear();
-    if (!TrimClearBlocks(quads ? group : quad, texture->Width(), texture->Height(), *clear, clamp, &parts)) {
-      out.insert(out.end(), group, group + step);
-      continue;
+    // With culling on, the parts turn the quad's way: only where both its triangles do.
+    if ((cull == GFX_CULL_NONE || turning != 0) &&
+        CutByBlockAlpha(corners, texture->Width(), texture->Height(), how, &parts, nullptr)) {
+      cut = true;
+      AppendParts(parts, quads, &out);
+    } else {
+      out.insert(out.end(), group, group + (quads ? 4 : 6));
     }
-    leftOut = true;
-    if (quads) {
-      out.insert(out.end(), parts.begin(), parts.end());
-      continue;
-    }
-    for (size_t part = 0; part < parts.size(); part += 4)
-      for (int corner : {0, 1, 2, 2, 3, 0}) out.push_back(parts[part + corner]);
-  }
-  if (!leftOut) return vertices;
+  });
+  if (!paired || !cut) return vertices;
   *count = static_cast<uint32_t>(out.size());
   return out.data();
+}
+
+// While layers are recorded: the screen rectangles a draw replaces with opaque pixels, for the
+// current layer. Such a part is aligned with the screen and its picture, drawn unblended or
+// opaque at full alpha under blending that weights the picture by its alpha, with every channel
+// written, facing the way culling keeps and a depth test that cannot reject it.
+void RecordOpaqueParts(CGfxDevice& device, const SDrawVertex* vertices, bool quads, uint32_t count) {
+  if (g_draw.current != &g_draw.textured || !g_draw.screenSpace || (!quads && count % 6 != 0)) return;
+  CGfxTexture* texture = GetD3DTexture(GetEffectiveTexture(g_draw.texture));
+  uint32_t blend = 1, cull = 0, channels = 0;
+  device.GetRenderState(GFX_RS_ALPHABLENDENABLE, &blend);
+  device.GetRenderState(GFX_RS_CULLMODE, &cull);
+  device.GetRenderState(GFX_RS_COLORWRITEENABLE, &channels);
+  if (!texture || !SameDepth(vertices, count)) return;
+  if (blend ? !OpaqueTexelsReplacePixels(device) || (channels & 0xF) != 0xF || !DepthTestPasses(device, vertices[0].z)
+            : !StateReplacesPixels(device, vertices[0].z))
+    return;
+  const SGfxTexelCoverage coverage = texture->GetCoverage();
+  const std::shared_ptr<const std::vector<uint8_t>> blocks = texture->GetAlphaBlocks();
+  SBlockCut how;
+  // Unblended, every texel replaces what lies beneath, clear or not.
+  how.blocks = !blend || coverage.opaque ? nullptr : blocks.get();
+  how.uniform = kGfxBlockOpaque;
+  how.clamp = {g_draw.addressU == kDrawClamp, g_draw.addressV == kDrawClamp};
+  if (blend && !coverage.opaque && !coverage.someOpaque) return;
+  static thread_local std::vector<SDrawVertex> mixed, opaque;
+  ForEachQuad(vertices, quads, count, [&](const SDrawVertex*, const SDrawVertex* corners, int turning) {
+    if ((blend && corners[0].colour >> 24 != 0xFF) || (cull != GFX_CULL_NONE && CullDrops(cull, turning))) return;
+    mixed.clear();
+    opaque.clear();
+    if (!CutByBlockAlpha(corners, texture->Width(), texture->Height(), how, &mixed, &opaque)) return;
+    for (size_t part = 0; part < opaque.size(); part += 4) {
+      const SDrawVertex* q = &opaque[part];
+      g_draw.occlusion.AddOpaque(g_draw.layer, std::min({q[0].x, q[1].x, q[2].x, q[3].x}),
+                                 std::min({q[0].y, q[1].y, q[2].y, q[3].y}), std::max({q[0].x, q[1].x, q[2].x, q[3].x}),
+                                 std::max({q[0].y, q[1].y, q[2].y, q[3].y}));
+    }
+  });
 }
 
 }  // namespace
@@ -391,7 +498,7 @@ bool DrawCoversScreen(const SDrawVertex* vertices, uint32_t kind, uint32_t count
     box[0] = std::min(box[0], vertices[i].x), box[1] = std::min(box[1], vertices[i].y);
     box[2] = std::max(box[2], vertices[i].x), box[3] = std::max(box[3], vertices[i].y);
   }
-  if (!(box[0] <= kScreenLow && box[1] <= kScreenLow && box[2] >= kScreenHigh && box[3] >= kScreenHigh))
+  if (!(box[0] <= kDrawScreenLow && box[1] <= kDrawScreenLow && box[2] >= kDrawScreenHigh && box[3] >= kDrawScreenHigh))
     return false;
   // The quad table's triangles are 0 1 2 and 2 3 0; a list's are 0 1 2 and 3 4 5. Two halves
   // that leave out opposite corners make the whole box.
@@ -453,48 +560,82 @@ bool ClearTexelsChangeNothing(const SDrawBlend& blend, bool changesDepth) {
          (blend.op == GFX_BLENDOP_ADD || blend.op == 0) && !changesDepth;
 }
 
-bool TrimClearBlocks(const SDrawVertex quad[4], uint32_t width, uint32_t height,
-                     const std::vector<uint8_t>& clearBlocks, const SDrawClamp& clamp, std::vector<SDrawVertex>* out) {
-  const uint32_t blocksX = (width + kGfxClearBlock - 1) / kGfxClearBlock;
-  const uint32_t blocksY = (height + kGfxClearBlock - 1) / kGfxClearBlock;
-  if (clearBlocks.size() != size_t{blocksX} * blocksY) return false;
+bool CutByBlockAlpha(const SDrawVertex quad[4], uint32_t width, uint32_t height, const SBlockCut& how,
+                     std::vector<SDrawVertex>* mixed, std::vector<SDrawVertex>* opaque) {
+  const uint32_t blocksX = (width + kGfxAlphaBlock - 1) / kGfxAlphaBlock;
+  const uint32_t blocksY = (height + kGfxAlphaBlock - 1) / kGfxAlphaBlock;
+  if (how.blocks && how.blocks->size() != size_t{blocksX} * blocksY) return false;
   SQuadAxis acrossAxis, downAxis;
   uint8_t endAcross[4], endDown[4];
   static thread_local SAxisCells across, down;
   if (!ReadAlignedQuad(quad, &acrossAxis, &downAxis, endAcross, endDown) ||
-      !CutAxis(acrossAxis, width, clamp.u, &across) || !CutAxis(downAxis, height, clamp.v, &down))
+      !CutAxis(acrossAxis, width, how.clamp.u, &across) || !CutAxis(downAxis, height, how.clamp.v, &down))
     return false;
-  // Each row of cells as runs of cells kept; a row whose runs are those of the row above
-  // makes their rectangles taller. All edges are rows and columns of the screen, so where
-  // rectangles of different rows meet, no pixel is drawn twice or missed.
-  const size_t appendedFrom = out->size();
-  bool leftOut = false;
-  static thread_local std::vector<std::pair<uint32_t, uint32_t>> runs, open;
+  // Rectangles of cells of one kind kept grow down row by row while the row below holds that
+  // kind under all of them; the cells of a row no rectangle takes start new ones, a run of
+  // one kind each. Tall rectangles let the renderer drop what an opaque one hides in whole
+  // tiles. All edges are rows and columns of the screen, so where rectangles meet no pixel
+  // is drawn twice or missed.
+  const size_t mixedFrom = mixed->size(), opaqueFrom = opaque ? opaque->size() : 0;
+  bool cut = false;
+  struct SRect {
+    uint32_t left, right, top;
+    uint8_t kind;
+  };
+  static thread_local std::vector<SRect> open, grown;
+  static thread_local std::vector<uint8_t> kinds, taken;
   open.clear();
-  uint32_t openTop = 0;
-  auto close = [&](uint32_t bottom) {
-    for (auto [left, right] : open) AppendCells(quad, endAcross, endDown, across, down, left, right, openTop, bottom, out);
+  auto close = [&](const SRect& r, uint32_t bottom) {
+    AppendCells(quad, endAcross, endDown, across, down, r.left, r.right, r.top, bottom,
+                r.kind == kGfxBlockOpaque ? opaque : mixed);
+  };
+  // A cell's rectangle on the screen, for the layers hiding it.
+  auto hidden = [&](uint32_t column, uint32_t row) {
+    const float x0 = across.position[column], x1 = across.position[column + 1];
+    const float y0 = down.position[row], y1 = down.position[row + 1];
+    return how.occlusion && how.occlusion->Hides(how.layer, std::min(x0, x1), std::min(y0, y1), std::max(x0, x1),
+                                                 std::max(y0, y1));
   };
   for (uint32_t row = 0; row < down.count; ++row) {
-    runs.clear();
-    const uint8_t* blocks = clearBlocks.data() + size_t{down.firstBlock + row} * blocksX + across.firstBlock;
+    const size_t rowStart = size_t{down.firstBlock + row} * blocksX + across.firstBlock;
+    kinds.resize(across.count);
     for (uint32_t column = 0; column < across.count; ++column) {
-      const bool goes = down.mayGo[row] && across.mayGo[column] && blocks[column];
-      leftOut = leftOut || goes;
-      if (goes) continue;
-      if (!runs.empty() && runs.back().second == column)
-        runs.back().second = column + 1;
-      else
-        runs.emplace_back(column, column + 1);
+      // Past an edge of a wrapped axis filtering reaches the other edge: such a cell is mixed.
+      const bool measured = down.mayGo[row] && across.mayGo[column];
+      uint8_t kind = !measured ? uint8_t{kGfxBlockMixed} : how.blocks ? (*how.blocks)[rowStart + column] : how.uniform;
+      if ((kind == kGfxBlockClear && !how.clearGoes) || (kind == kGfxBlockOpaque && !opaque)) kind = kGfxBlockMixed;
+      if (kind != kGfxBlockClear && hidden(column, row)) kind = kGfxBlockClear;
+      cut = cut || kind != kGfxBlockMixed;
+      kinds[column] = kind;
     }
-    if (runs == open) continue;
-    close(row);
-    open.swap(runs);
-    openTop = row;
+    taken.assign(across.count, 0);
+    grown.clear();
+    for (const SRect& r : open) {
+      bool grows = true;
+      for (uint32_t column = r.left; column < r.right && grows; ++column) grows = kinds[column] == r.kind;
+      if (!grows) {
+        close(r, row);
+        continue;
+      }
+      std::fill(taken.begin() + r.left, taken.begin() + r.right, 1);
+      grown.push_back(r);
+    }
+    for (uint32_t column = 0; column < across.count; ++column) {
+      if (taken[column] || kinds[column] == kGfxBlockClear) continue;
+      if (!grown.empty() && grown.back().top == row && grown.back().right == column &&
+          grown.back().kind == kinds[column])
+        grown.back().right = column + 1;
+      else
+        grown.push_back({column, column + 1, row, kinds[column]});
+    }
+    open.swap(grown);
   }
-  close(down.count);
-  if (!leftOut) out->resize(appendedFrom);
-  return leftOut;
+  for (const SRect& r : open) close(r, down.count);
+  if (!cut) {
+    mixed->resize(mixedFrom);
+    if (opaque) opaque->resize(opaqueFrom);
+  }
+  return cut;
 }
 
 const uint16_t* GetQuadIndexTable() {
@@ -569,6 +710,29 @@ uint32_t SetupDrawCall(uint32_t kind, uint32_t* count) {
   return PrimitiveType(kind);
 }
 
+namespace {
+
+// Hands `count` vertices to the device: quads through the index table, in as many draws as
+// it takes, or `primitives` of `type`. What is noted of a draw holds for the next one: where
+// every part was left out, nothing is noted. `covers`: drawn whole, a rectangle over the
+// whole screen (the built-in programs discard no fragment, so it reaches every pixel).
+uint32_t SubmitParts(CGfxDevice& device, const SDrawVertex* vertices, uint32_t count, bool quads, uint32_t primitives,
+                     uint32_t type, bool covers) {
+  if (count == 0 || primitives == 0) return GFX_OK;
+  NoteScreenDepth(device, vertices, count);
+  if (covers) device.NoteDrawCovers();
+  if (!quads) return device.DrawPrimitiveUP(type, primitives, vertices, sizeof(SDrawVertex));
+  uint32_t result = GFX_OK;
+  for (uint32_t first = 0; first < count && !IsDeviceFailure(result); first += kMaxQuadDrawVertices) {
+    const uint32_t batch = std::min(count - first, kMaxQuadDrawVertices);
+    result = device.DrawIndexedPrimitiveUP(GFX_PT_TRIANGLELIST, 0, batch, batch / 2, GetQuadIndexTable(),
+                                           GFX_FMT_INDEX16, vertices + first, sizeof(SDrawVertex));
+  }
+  return result;
+}
+
+}  // namespace
+
 void DrawUserPrimitives(const SDrawVertex* vertices, uint32_t kind, uint32_t count) {
   g_draw.lastDrawCovered = false;
   g_draw.lastDrawVertices = 0;
@@ -587,38 +751,64 @@ void DrawUserPrimitives(const SDrawVertex* vertices, uint32_t kind, uint32_t cou
   const uint32_t quadCount = count / 4;
   if (quads ? quadCount == 0 : primitives == 0) return;
   const uint32_t drawn = quads ? quadCount * 4 : count;
+  if (g_draw.recordingLayers) {
+    if (quads || kind == kDrawTriangleList) RecordOpaqueParts(*device, vertices, quads, drawn);
+    return;
+  }
   const bool unblended = LeaveBlendingOut(*device, vertices, drawn);
   const bool coversScreen = g_draw.screenSpace && DrawCoversScreen(vertices, kind, drawn) && SameDepth(vertices, drawn);
   const bool covers = coversScreen && StateReplacesPixels(*device, vertices[0].z);
-  uint32_t result = GFX_OK;
   const bool triangles = kind == kDrawTriangleList;
+  // A covering rectangle that fills the depth buffer with its depth lets the device clear the
+  // buffer to it first: its parts then change no depth, and may be cut like any other draw's.
+  if (coversScreen) device->ClearDepthForCoveringDraw(vertices[0].z);
   uint32_t partVertices = drawn;
-  const SDrawVertex* parts =
-      unblended || (!quads && !triangles) ? vertices : VerticesWorthDrawing(*device, vertices, quads, &partVertices);
-  // What is noted holds for the next draw: where every part was left out, there is none.
-  if (partVertices > 0) {
-    NoteScreenDepth(*device, parts, partVertices);
-    // The built-in programs discard no fragment: drawn whole, such a rectangle reaches every pixel.
-    if (coversScreen && parts == vertices) device->NoteDrawCovers();
-  }
-  if (quads) {
-    // Parts beyond what one draw can index go in further draws.
-    for (uint32_t first = 0; first < partVertices && !IsDeviceFailure(result); first += kMaxQuadDrawVertices) {
-      const uint32_t batch = std::min(partVertices - first, kMaxQuadDrawVertices);
-      result = device->DrawIndexedPrimitiveUP(GFX_PT_TRIANGLELIST, 0, batch, batch / 2, GetQuadIndexTable(),
-                                              GFX_FMT_INDEX16, parts + first, sizeof(SDrawVertex));
-    }
-    if (IsDeviceFailure(result))
+  const SDrawVertex* parts = !quads && !triangles ? vertices : VerticesWorthDrawing(*device, vertices, quads, &partVertices);
+  const bool wholeDrawn = parts == vertices;
+  const uint32_t result = SubmitParts(*device, parts, partVertices, quads, wholeDrawn ? primitives : partVertices / 3,
+                                      type, coversScreen && wholeDrawn);
+  if (IsDeviceFailure(result)) {
+    if (quads)
       HM_REPORT("Quor/DrawSubmission", "Drawing %u quads failed (0x%08X)", quadCount, result);
-  } else {
-    const uint32_t partPrimitives = parts == vertices ? primitives : partVertices / 3;
-    if (partPrimitives > 0) result = device->DrawPrimitiveUP(type, partPrimitives, parts, sizeof(SDrawVertex));
-    if (IsDeviceFailure(result))
+    else
       HM_REPORT("Quor/DrawSubmission", "Drawing %u primitives of kind %u failed (0x%08X)", primitives, kind, result);
   }
   if (unblended) device->SetRenderState(GFX_RS_ALPHABLENDENABLE, 1);
   g_draw.lastDrawCovered = covers && !IsDeviceFailure(result);
   g_draw.lastDrawVertices = IsDeviceFailure(result) ? 0 : partVertices;
+}
+
+void BeginDrawOcclusionRecord() {
+  g_draw.occlusion.Reset();
+  g_draw.recordingLayers = true;
+  g_draw.layersRecorded = false;
+  g_draw.layer = 0;
+  g_draw.statesBeforeRecord.resize(kRenderStateCount);
+  for (uint32_t state = 0; state < kRenderStateCount; ++state)
+    g_draw.statesBeforeRecord[state] = GetRecordedRenderState(state);
+}
+
+void SetDrawOcclusionLayer(uint16_t layer) { g_draw.layer = layer; }
+
+void EndDrawOcclusionRecord() {
+  g_draw.recordingLayers = false;
+  g_draw.layersRecorded = true;
+  for (uint32_t state = 0; state < kRenderStateCount; ++state)
+    if (GetRecordedRenderState(state) != g_draw.statesBeforeRecord[state])
+      SetEngineRenderState(state, g_draw.statesBeforeRecord[state]);
+}
+
+void EndDrawOcclusion() {
+  g_draw.recordingLayers = false;
+  g_draw.layersRecorded = false;
+}
+
+void DrawLayersOverRecord(const std::function<void()>& drawLayers) {
+  BeginDrawOcclusionRecord();
+  drawLayers();
+  EndDrawOcclusionRecord();
+  drawLayers();
+  EndDrawOcclusion();
 }
 
 const float* GetScreenMatrix() { return kScreenMatrix; }

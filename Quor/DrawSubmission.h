@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Platform/GraphicsTypes.h"
+#include "Quor/DrawOcclusion.h"
 
 struct TextureRecord;
 class CResource_IndexBuffer;
@@ -97,14 +99,40 @@ bool DrawNeedsNoBlending(const SDrawBlend& blend, const SGfxTexelCoverage& cover
 // (CGfxDevice::DrawMayChangeDepth): the picture weighted by its alpha, added to what lies
 // beneath kept whole.
 bool ClearTexelsChangeNothing(const SDrawBlend& blend, bool changesDepth);
+// How CutByBlockAlpha cuts a quad into blocks of its picture.
+struct SBlockCut {
+  // The picture's map of blocks (a texture's GetAlphaBlocks), or null: every block `uniform`.
+  const std::vector<uint8_t>* blocks = nullptr;
+  uint8_t uniform = kGfxBlockMixed;
+  bool clearGoes = true;  // blocks sampling only clear texels are left out
+  SDrawClamp clamp{};
+  // Where set, blocks that layers after `layer` hide on the screen are left out too.
+  const CDrawOcclusion* occlusion = nullptr;
+  uint16_t layer = 0;
+};
 // A quad aligned with the screen and its picture (x and u along one pair of sides, y and v
-// along the other; one colour and depth) cut into the parts that sample texels other than
-// clear ones: the blocks of `clearBlocks` (a texture's GetClearBlocks, width x height texels)
-// are left out. The parts are appended to `out` as quads with the corners in the quad's order.
-// False, and nothing appended, where nothing is left out: a quad not so aligned, one whose
-// texture coordinates reach past the picture, or one with no clear block it could leave out.
-bool TrimClearBlocks(const SDrawVertex quad[4], uint32_t width, uint32_t height,
-                     const std::vector<uint8_t>& clearBlocks, const SDrawClamp& clamp, std::vector<SDrawVertex>* out);
+// along the other; one colour and depth) cut by its picture's blocks (width x height texels):
+// the blocks left out as `how` says go, those sampling only opaque texels are appended to
+// `opaque` (null: kept with the rest), the others to `mixed`, as quads with the corners in the
+// quad's order. False, and nothing appended, where nothing is left out or set apart: a quad
+// not so aligned, one whose texture coordinates reach past the picture, or one with no such
+// block.
+bool CutByBlockAlpha(const SDrawVertex quad[4], uint32_t width, uint32_t height, const SBlockCut& how,
+                     std::vector<SDrawVertex>* mixed, std::vector<SDrawVertex>* opaque);
+
+// Look-ahead occlusion for a scene drawn in layers, back to front, over the whole screen: the
+// caller first records every layer (BeginDrawOcclusionRecord, then each layer's draws after
+// SetDrawOcclusionLayer: nothing is drawn, the rectangles each replaces with opaque pixels are
+// noted), then draws the same layers with the same state after EndDrawOcclusionRecord, each
+// after SetDrawOcclusionLayer again. Where later layers cover a part of a screen-aligned draw
+// wholly, the part is left out. EndDrawOcclusion forgets the record.
+void BeginDrawOcclusionRecord();
+void SetDrawOcclusionLayer(uint16_t layer);
+void EndDrawOcclusionRecord();
+void EndDrawOcclusion();
+// The whole of it: `drawLayers` (which may only draw, and tells each layer) runs twice, first
+// recorded, then drawn.
+void DrawLayersOverRecord(const std::function<void()>& drawLayers);
 
 // Whether screen-space vertices drawn as `kind` make one axis-aligned rectangle over the whole
 // visible screen (1792..2304 on both axes): a quad, or two triangles that halve it.

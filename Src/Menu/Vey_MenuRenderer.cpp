@@ -2,6 +2,7 @@
 
 #include "Framework/Scene/omSprite2DNode.h"
 #include "Framework/omLayout2D.h"
+#include "Quor/DrawSubmission.h"
 #include "Quor/RenderStates.h"
 #include "Src/World/Vey_MPEmitter.h"
 #include "Src/World/Vey_SaveData.h"
@@ -158,18 +159,30 @@ void CMenuRenderer::Render() {
   const float menuAlpha = m_menu->GetMenuAlpha();
   const float buttonFade = m_menu->GetButtonFade();
   m_emitterScale = GetAspect() * kEmitterParallax;
-  for (uint32_t i = 0; i < layout->GetCount() && i < m_looks.size(); ++i) {
-    const Ombrel::SLayoutItem* item = layout->GetItem(i);
-    if (!item || !item->visible) continue;
-    AlphaBlendOn();
-    BlendNormal();
-    DrawItem(*item, m_looks[i], menuAlpha, buttonFade);
-  }
+  // The pictures are recorded first: the sky, the clouds and the mist then leave out what the
+  // house, the trees and the ground hide.
+  // The emitters are left out of the record: only the second pass draws them.
+  bool withEmitters = false;
+  DrawLayersOverRecord([&] {
+    DrawItems(*layout, menuAlpha, buttonFade, withEmitters);
+    withEmitters = true;
+  });
   DrawEmitter(4, buttonFade * menuAlpha, 0.0f);
 }
 
+void CMenuRenderer::DrawItems(const Ombrel::CLayout2D& layout, float menuAlpha, float buttonFade, bool withEmitters) {
+  for (uint32_t i = 0; i < layout.GetCount() && i < m_looks.size(); ++i) {
+    const Ombrel::SLayoutItem* item = layout.GetItem(i);
+    if (!item || !item->visible) continue;
+    SetDrawOcclusionLayer(static_cast<uint16_t>(i));
+    AlphaBlendOn();
+    BlendNormal();
+    DrawItem(*item, m_looks[i], menuAlpha, buttonFade, withEmitters);
+  }
+}
+
 void CMenuRenderer::DrawItem(const Ombrel::SLayoutItem& item, const SItemLook& look, float menuAlpha,
-                             float buttonFade) {
+                             float buttonFade, bool withEmitter) {
   if (item.kind == Ombrel::kLayoutText) {
     const auto& text = static_cast<const Ombrel::SLayoutText&>(item);
     const float alpha = buttonFade * menuAlpha;
@@ -186,7 +199,7 @@ void CMenuRenderer::DrawItem(const Ombrel::SLayoutItem& item, const SItemLook& l
     if (look.fadesWithButtons) alpha = Scaled(alpha, buttonFade);
     m_drawing.DrawPicture(picture, Scaled(alpha, menuAlpha), GroupOffset(look.group));
   }
-  if (look.emitterAfter < 0) return;
+  if (look.emitterAfter < 0 || !withEmitter) return;
   const EGroup emitterGroups[] = {kBack, kMiddle, kStill, kFront};
   const float alpha = look.emitterAfter == 2 ? buttonFade * menuAlpha : menuAlpha;
   DrawEmitter(look.emitterAfter, alpha, GroupOffset(emitterGroups[look.emitterAfter]));

@@ -89,7 +89,10 @@ class CMenuRenderer : public Ombrel::ISceneNode {
   };
 
   void ClassifyItems();
-  void DrawItem(const Ombrel::SLayoutItem& item, const SItemLook& look, float menuAlpha, float buttonFade);
+  // Every visible object as one layer; with its emitters, or (when recorded) without.
+  void DrawItems(const Ombrel::CLayout2D& layout, float menuAlpha, float buttonFade, bool withEmitters);
+  void DrawItem(const Ombrel::SLayoutItem& item, const SItemLook& look, float menuAlpha, float buttonFade,
+                bool withEmitter);
   void DrawEmitter(int index, float alpha, float offset);
   float GroupOffset(EGroup group) const;
 

@@ -2,6 +2,7 @@
 
 #include "Framework/Scene/omSprite2DNode.h"
 #include "Framework/omLayout2D.h"
+#include "Quor/DrawSubmission.h"
 #include "Src/World/Vey_EmitterPool.h"
 #include "Src/World/Vey_MPManager.h"
 #include "Src/World/Vey_SaveData.h"
@@ -186,13 +187,17 @@ void CMiniGame11::Render() {
 
 void CMiniGame11::RenderBoard(float alpha) {
   if (!m_layout) return;
-  for (uint32_t i = 0; i < m_layout->GetCount(); ++i) {
-    const Ombrel::SLayoutItem* item = m_layout->GetItem(i);
-    if (item && item->visible && !IsOwnPiece(item->name)) {
-      if (const auto* box = dynamic_cast<const Ombrel::SLayoutBox*>(item)) DrawNode(*box, alpha);
+  // Recorded first, each picture a layer: the background then leaves out what the board hides.
+  DrawLayersOverRecord([&] {
+    for (uint32_t i = 0; i < m_layout->GetCount(); ++i) {
+      SetDrawOcclusionLayer(static_cast<uint16_t>(i));
+      const Ombrel::SLayoutItem* item = m_layout->GetItem(i);
+      if (item && item->visible && !IsOwnPiece(item->name)) {
+        if (const auto* box = dynamic_cast<const Ombrel::SLayoutBox*>(item)) DrawNode(*box, alpha);
+      }
+      if (i == kFixedGearsAfter) RenderFixedGears(alpha);
     }
-    if (i == kFixedGearsAfter) RenderFixedGears(alpha);
-  }
+  });
 }
 
 void CMiniGame11::RenderFixedGears(float alpha) {

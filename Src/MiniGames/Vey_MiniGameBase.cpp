@@ -3,6 +3,7 @@
 #include "Framework/Scene/omSprite2DNode.h"
 #include "Framework/omLayout2D.h"
 #include "Quor/CTextureManager.h"
+#include "Quor/DrawSubmission.h"
 #include "Quor/RenderStates.h"
 #include "Quor/ReportError.h"
 #include "Src/World/Vey_Button.h"
@@ -291,9 +292,16 @@ bool CMiniGameBase::BeginRender(float& alpha) {
 
 void CMiniGameBase::DrawLayout(float alpha, const std::function<void(const Ombrel::SLayoutItem&)>& after) {
   if (!m_layout) return;
+  // Recorded first, each picture a layer: the background then leaves out what the board and
+  // the pieces on it hide.
+  DrawLayersOverRecord([&] { DrawLayoutLayers(alpha, after); });
+}
+
+void CMiniGameBase::DrawLayoutLayers(float alpha, const std::function<void(const Ombrel::SLayoutItem&)>& after) {
   for (uint32_t i = 0; i < m_layout->GetCount(); ++i) {
     const Ombrel::SLayoutItem* item = m_layout->GetItem(i);
     if (!item || !item->visible) continue;
+    SetDrawOcclusionLayer(static_cast<uint16_t>(i));
     if (const auto* box = dynamic_cast<const Ombrel::SLayoutBox*>(item)) DrawNode(*box, alpha);
     if (after) after(*item);
   }

@@ -201,6 +201,9 @@ class CMiniGameBase : public Ombrel::ISceneNode, public IMiniGameScreen {
   // Every visible picture of the layout in its order at the alpha; `after` runs after each
   // one drawn (a puzzle drawing its pieces between the layout's pictures).
   void DrawLayout(float alpha, const std::function<void(const Ombrel::SLayoutItem&)>& after = {});
+  // One pass over the layout's visible pictures, each a layer, `after` called after each; the
+  // first pass is recorded, so `after` may only draw.
+  void DrawLayoutLayers(float alpha, const std::function<void(const Ombrel::SLayoutItem&)>& after);
   // One layout picture with the shared sprite: its place, size, texture and colour, the alpha
   // byte from `alpha`.
   void DrawNode(const Ombrel::SLayoutBox& node, float alpha);

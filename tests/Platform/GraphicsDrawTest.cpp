@@ -569,6 +569,8 @@ class GraphicsDepthShortcut : public CGfxFixture {
       }
       m_device->SetRenderState(GFX_RS_ZFUNC, s.func);
       m_device->SetRenderState(GFX_RS_ZWRITEENABLE, s.writes ? 1 : 0);
+      // As the draw layer does: a covering draw first lets the device clear depth under it.
+      if (noteDepth && s.covers) m_device->ClearDepthForCoveringDraw(s.z);
       if (noteDepth) m_device->NoteDrawDepth(s.z);
       if (noteDepth && s.covers) m_device->NoteDrawCovers();
       const float right = s.colour == 0xFF00FF00 ? kSize : kSize / 2;
@@ -759,26 +761,37 @@ TEST_F(GraphicsCoverage, TilesTellWhereEveryTexelIsOpaque) {
 
 // Blocks of 8 texels count as clear when they and 2 texels around them have zero alpha: a
 // texel of the smallest alpha keeps every block whose margin reaches it.
-TEST_F(GraphicsCoverage, ClearBlocksLeaveOutEveryBlockWhoseMarginReachesATexelThatShows) {
+TEST_F(GraphicsCoverage, ABlockIsClearOrOpaqueOnlyWithEveryTexelOfItsMargin) {
   // 40 x 20 texels: 5 blocks across, 3 down (the last row cut short).
   std::vector<uint32_t> argb(40 * 20, 0x00FF00FF);
   argb[16 * 40 + 16] = 0x01FF00FF;  // the first texel of block (2, 2), in the margin of blocks 1 across and 1 down
+  // Opaque: texels [24, 40) x [0, 10), the whole of block (4, 0) and its margin, which is cut
+  // at the picture's edges, and block (3, 0) but for the margin column at x 22 and 23.
+  for (uint32_t y = 0; y < 10; ++y)
+    for (uint32_t x = 24; x < 40; ++x) argb[y * 40 + x] = 0xFF00FF00;
   CGfxTexture* texture = MakeTexture(40, 20, argb);
   EXPECT_TRUE(texture->GetCoverage().someClear);
-  const std::shared_ptr<const std::vector<uint8_t>> blocks = texture->GetClearBlocks();
+  EXPECT_TRUE(texture->GetCoverage().someOpaque);
+  const std::shared_ptr<const std::vector<uint8_t>> blocks = texture->GetAlphaBlocks();
   ASSERT_TRUE(blocks);
   ASSERT_EQ(blocks->size(), 15u);
   for (uint32_t by = 0; by < 3; ++by)
     for (uint32_t bx = 0; bx < 5; ++bx) {
-      const bool reached = (bx == 1 || bx == 2) && (by == 1 || by == 2);
-      EXPECT_EQ((*blocks)[by * 5 + bx], reached ? 0 : 1) << bx << "," << by;
+      // The faint texel, and the opaque ones reaching blocks (2..4, 0..1) with their margins.
+      const bool faint = (bx == 1 || bx == 2) && (by == 1 || by == 2);
+      const bool reachedByOpaque = bx >= 2 && by <= 1;
+      const uint8_t want = bx == 4 && by == 0         ? kGfxBlockOpaque
+                           : faint || reachedByOpaque ? kGfxBlockMixed
+                                                      : kGfxBlockClear;
+      EXPECT_EQ((*blocks)[by * 5 + bx], want) << bx << "," << by;
     }
 
-  // No block clear: an opaque picture, and one faint everywhere.
+  // Neither clear nor opaque blocks: a picture faint everywhere. An opaque one needs no map.
   for (CGfxTexture* none : {MakeTexture(8, 8, std::vector<uint32_t>(64, 0xFF102030)),
                             MakeTexture(16, 8, std::vector<uint32_t>(128, 0x01102030))}) {
     EXPECT_FALSE(none->GetCoverage().someClear);
-    EXPECT_FALSE(none->GetClearBlocks());
+    EXPECT_FALSE(none->GetCoverage().someOpaque);
+    EXPECT_FALSE(none->GetAlphaBlocks());
   }
 }
 

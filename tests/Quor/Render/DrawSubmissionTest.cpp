@@ -403,12 +403,13 @@ TEST_F(DrawSubmissionTest, PartsSamplingOnlyClearTexelsAreLeftOutAndTheFrameStay
     bool listed;
     uint32_t partVertices;
   } const cases[] = {
-      // Blocks of 8 texels: the square keeps 2 x 2, the edge a column; clamped, three
-      // rectangles remain, wrapped only the four inner blocks may go and six do.
-      {"quad, clamped", kDrawClamp, false, 3 * 4},
-      {"two triangles, clamped", kDrawClamp, true, 3 * 6},
-      {"quad, wrapped", kDrawWrap, false, 6 * 4},
-      {"two triangles, wrapped", kDrawWrap, true, 6 * 6},
+      // Blocks of 8 texels: the square keeps 2 x 2, the edge a column; clamped, two
+      // rectangles remain. Wrapped, only the four inner blocks may go and three do: the
+      // twelve kept make five rectangles.
+      {"quad, clamped", kDrawClamp, false, 2 * 4},
+      {"two triangles, clamped", kDrawClamp, true, 2 * 6},
+      {"quad, wrapped", kDrawWrap, false, 5 * 4},
+      {"two triangles, wrapped", kDrawWrap, true, 5 * 6},
   };
   for (const SCase& c : cases) {
     uint32_t parts = 0, whole = 0;
@@ -451,7 +452,7 @@ TEST_F(DrawSubmissionTest, OverABackgroundCoveringTheScreenAtItsDepthPartsAreLef
   };
   uint32_t parts = 0, whole = 0;
   const std::vector<uint8_t> trimmed = frame(false, &parts), drawnWhole = frame(true, &whole);
-  EXPECT_EQ(parts, 3u * 4);
+  EXPECT_EQ(parts, 2u * 4);
   EXPECT_EQ(whole, 4u);
   EXPECT_TRUE(trimmed == drawnWhole);
   EXPECT_EQ(Pixel(trimmed, kSize, 16, 16), (SRgba{200, 120, 40, 255}));
@@ -480,6 +481,62 @@ TEST_F(DrawSubmissionTest, ADrawLeftOutWholeLeavesNoDepthToTheNextDraw) {
   EXPECT_EQ(Pixel(EndFrame(), kSize, 32, 32), (SRgba{0, 0, 0, 255}));
 }
 
+// Recorded layers: an opaque picture over the middle of a background hides the background's
+// middle blocks, which are left out when the layers are drawn, to the same frame. Recording
+// draws nothing; a picture at less than full alpha hides nothing.
+TEST_F(DrawSubmissionTest, RecordedLayersLeaveOutWhatLaterOpaquePicturesCover) {
+  // 32 x 32 texels of their own colours, drawn at twice their size.
+  std::vector<uint8_t> texels;
+  for (uint32_t y = 0; y < 32; ++y)
+    for (uint32_t x = 0; x < 32; ++x) texels.insert(texels.end(), {uint8_t(8 * x), uint8_t(8 * y), 120, 255});
+  TextureRecord* background = m_manager->CreateTexture("ID$gradient", 32, 32, texels.data(), false, false);
+  TextureRecord* grey = Grey();
+  auto frame = [&](bool recorded, uint32_t middleColour, uint32_t* backgroundVertices) {
+    SDrawVertex whole[4], middle[4];
+    PixelQuad(0, 0, kSize, kSize, 0xFFFFFFFF, whole);
+    PixelQuad(16, 16, 48, 48, middleColour, middle);
+    BeginFrame();
+    AlphaBlendOn();
+    BlendNormal();
+    SetDrawAddressModes(kDrawClamp, kDrawClamp);
+    auto layers = [&] {
+      SetDrawOcclusionLayer(0);
+      SetDrawTexture(background);
+      DrawUserPrimitives(whole, kDrawQuads, 4);
+      *backgroundVertices = LastDrawVertexCount();
+      SetDrawOcclusionLayer(1);
+      SetDrawTexture(grey);
+      DrawUserPrimitives(middle, kDrawQuads, 4);
+    };
+    if (recorded) {
+      BeginDrawOcclusionRecord();
+      layers();
+      EXPECT_EQ(*backgroundVertices, 0u) << "recording draws nothing";
+      EndDrawOcclusionRecord();
+    }
+    layers();
+    EndDrawOcclusion();
+    return EndFrame();
+  };
+  struct SCase {
+    const char* what;
+    uint32_t middleColour;
+    uint32_t backgroundVertices;  // recorded
+  } const cases[] = {
+      // Blocks of 16 pixels: the middle 2 x 2 go; the twelve around make four rectangles.
+      {"an opaque picture", 0xFFFFFFFF, 4 * 4},
+      {"a picture at less than full alpha", 0xC0FFFFFF, 4},
+  };
+  for (const SCase& c : cases) {
+    uint32_t plainVertices = 0, recordedVertices = 0;
+    const std::vector<uint8_t> plain = frame(false, c.middleColour, &plainVertices);
+    const std::vector<uint8_t> recorded = frame(true, c.middleColour, &recordedVertices);
+    EXPECT_EQ(plainVertices, 4u) << c.what;
+    EXPECT_EQ(recordedVertices, c.backgroundVertices) << c.what;
+    EXPECT_TRUE(recorded == plain) << c.what;
+  }
+}
+
 TEST(DrawSubmissionTrim, OnlyQuadsAlignedWithTheScreenAndInsideThePictureAreCut) {
   // x0..x1 across 0..50 down, u0..u1 along x and 0..1 along y, corners in the quad table's order.
   auto quad = [](float x0, float x1, float u0, float u1) {
@@ -489,34 +546,51 @@ TEST(DrawSubmissionTrim, OnlyQuadsAlignedWithTheScreenAndInsideThePictureAreCut)
   std::vector<SDrawVertex> turned = quad(0, 100, 0, 1);
   turned[0].x = 10;
   // 16 x 8 texels: two blocks across, one down.
-  const std::vector<uint8_t> rightClear = {0, 1}, bothClear = {1, 1};
+  constexpr uint8_t kMixed = kGfxBlockMixed, kClear = kGfxBlockClear, kOpaque = kGfxBlockOpaque;
+  const std::vector<uint8_t> rightClear = {kMixed, kClear}, bothClear = {kClear, kClear};
+  const std::vector<uint8_t> leftOpaque = {kOpaque, kClear}, rightOpaque = {kMixed, kOpaque};
   struct SCase {
     const char* what;
     std::vector<SDrawVertex> quad;
-    std::vector<uint8_t> clear;
-    bool clamped, cut;
-    std::vector<SDrawVertex> parts;
+    std::vector<uint8_t> blocks;
+    bool clamped, apart, cut;
+    std::vector<SDrawVertex> mixed, opaque;
   } const cases[] = {
-      {"the right half left out", quad(0, 100, 0, 1), rightClear, true, true, quad(0, 50, 0, 0.5f)},
-      {"flipped, the left half left out", quad(0, 100, 1, 0), rightClear, true, true, quad(50, 100, 0.5f, 0)},
-      {"only part of the picture", quad(0, 100, 0.25f, 1), rightClear, true, true, quad(0, 100.0f / 3, 0.25f, 0.5f)},
-      {"all left out", quad(0, 100, 0, 1), bothClear, true, true, {}},
-      {"wrapped: every margin reaches past an edge", quad(0, 100, 0, 1), bothClear, false, false, {}},
-      {"reaching past the picture", quad(0, 100, 0, 1.5f), rightClear, true, false, {}},
-      {"not aligned with the screen", turned, rightClear, true, false, {}},
-      {"nothing clear where it samples", quad(0, 100, 0, 0.5f), rightClear, true, false, {}},
+      {"the right half left out", quad(0, 100, 0, 1), rightClear, true, true, true, quad(0, 50, 0, 0.5f), {}},
+      {"flipped, the left half left out", quad(0, 100, 1, 0), rightClear, true, true, true, quad(50, 100, 0.5f, 0), {}},
+      {"only part of the picture", quad(0, 100, 0.25f, 1), rightClear, true, true, true,
+       quad(0, 100.0f / 3, 0.25f, 0.5f), {}},
+      {"all left out", quad(0, 100, 0, 1), bothClear, true, true, true, {}, {}},
+      {"wrapped: every margin reaches past an edge", quad(0, 100, 0, 1), bothClear, false, true, false, {}, {}},
+      {"reaching past the picture", quad(0, 100, 0, 1.5f), rightClear, true, true, false, {}, {}},
+      {"not aligned with the screen", turned, rightClear, true, true, false, {}, {}},
+      {"nothing clear where it samples", quad(0, 100, 0, 0.5f), rightClear, true, true, false, {}, {}},
+      {"the opaque half set apart", quad(0, 100, 0, 1), rightOpaque, true, true, true, quad(0, 50, 0, 0.5f),
+       quad(50, 100, 0.5f, 1)},
+      {"opaque beside clear", quad(0, 100, 0, 1), leftOpaque, true, true, true, {}, quad(0, 50, 0, 0.5f)},
+      {"opaque kept with the rest where not asked", quad(0, 100, 0, 1), leftOpaque, true, false, true,
+       quad(0, 50, 0, 0.5f), {}},
+      {"nothing to set apart or leave out", quad(0, 100, 0, 1), rightOpaque, true, false, false, {}, {}},
+      {"wrapped: opaque edges mix with the other side", quad(0, 100, 0, 1), rightOpaque, false, true, false, {}, {}},
+  };
+  auto expectParts = [](const std::vector<SDrawVertex>& got, const std::vector<SDrawVertex>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size() + 1) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_FLOAT_EQ(got[i + 1].x, want[i].x) << what << " corner " << i;
+      EXPECT_EQ(got[i + 1].y, want[i].y) << what << " corner " << i;
+      EXPECT_FLOAT_EQ(got[i + 1].u, want[i].u) << what << " corner " << i;
+      EXPECT_EQ(got[i + 1].v, want[i].v) << what << " corner " << i;
+    }
   };
   for (const SCase& c : cases) {
-    std::vector<SDrawVertex> parts = {quad(7, 7, 7, 7)[0]};  // what was there stays
-    ASSERT_EQ(TrimClearBlocks(c.quad.data(), 16, 8, c.clear, {c.clamped, c.clamped}, &parts), c.cut) << c.what;
-    ASSERT_EQ(parts.size(), c.parts.size() + 1) << c.what;
-    for (size_t i = 0; i < c.parts.size(); ++i) {
-      const SDrawVertex &got = parts[i + 1], &want = c.parts[i];
-      EXPECT_FLOAT_EQ(got.x, want.x) << c.what << " corner " << i;
-      EXPECT_EQ(got.y, want.y) << c.what << " corner " << i;
-      EXPECT_FLOAT_EQ(got.u, want.u) << c.what << " corner " << i;
-      EXPECT_EQ(got.v, want.v) << c.what << " corner " << i;
-    }
+    // What was there stays.
+    std::vector<SDrawVertex> mixed = {quad(7, 7, 7, 7)[0]}, opaque = mixed;
+    SBlockCut how;
+    how.blocks = &c.blocks;
+    how.clamp = {c.clamped, c.clamped};
+    ASSERT_EQ(CutByBlockAlpha(c.quad.data(), 16, 8, how, &mixed, c.apart ? &opaque : nullptr), c.cut) << c.what;
+    expectParts(mixed, c.mixed, c.what);
+    expectParts(opaque, c.opaque, c.what);
   }
 }
 
