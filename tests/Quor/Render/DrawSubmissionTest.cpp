@@ -376,14 +376,17 @@ TEST_F(DrawSubmissionTest, ADrawOfAPicturesOpaquePartLeavesBlendingOut) {
 // A picture clear but for a square and a faint right edge, drawn twice its size over a grey
 // screen: the parts of a blended draw that sample only clear texels are left out, and the
 // frame is the one the whole picture makes (drawn whole while depth is written). Wrapped,
-// the picture's edges sample each other and stay.
+// the picture's edges sample each other and stay. Under culling the parts turn as the quad
+// does: kept or dropped alike.
 TEST_F(DrawSubmissionTest, PartsSamplingOnlyClearTexelsAreLeftOutAndTheFrameStaysTheSame) {
   TextureRecord* picture = SparsePicture();
   SDrawVertex quad[4];
-  PixelQuad(0, 0, 64, 64, 0xFFFFFFFF, quad);
+  PixelQuad(0, 0, 64, 64, 0xFFFFFFFF, quad);  // turning counter-clockwise on the screen
   const SDrawVertex pair[6] = {quad[0], quad[1], quad[2], quad[2], quad[3], quad[0]};
+  uint32_t cull = GFX_CULL_NONE;
   auto frame = [&](uint32_t address, bool listed, bool depthWritten, uint32_t* drawn) {
     BeginFrame(0xFF404040);
+    SetEngineRenderState(kRsCullMode, cull);
     AlphaBlendOn();
     BlendNormal();
     if (depthWritten) {
@@ -402,6 +405,7 @@ TEST_F(DrawSubmissionTest, PartsSamplingOnlyClearTexelsAreLeftOutAndTheFrameStay
     uint32_t address;
     bool listed;
     uint32_t partVertices;
+    uint32_t cull = GFX_CULL_NONE;
   } const cases[] = {
       // Blocks of 8 texels: the square keeps 2 x 2, the edge a column; clamped, two
       // rectangles remain. Wrapped, only the four inner blocks may go and three do: the
@@ -410,14 +414,21 @@ TEST_F(DrawSubmissionTest, PartsSamplingOnlyClearTexelsAreLeftOutAndTheFrameStay
       {"two triangles, clamped", kDrawClamp, true, 2 * 6},
       {"quad, wrapped", kDrawWrap, false, 5 * 4},
       {"two triangles, wrapped", kDrawWrap, true, 5 * 6},
+      {"culling the other turning", kDrawClamp, true, 2 * 6, GFX_CULL_CW},
+      {"culled", kDrawClamp, false, 2 * 4, GFX_CULL_CCW},
   };
   for (const SCase& c : cases) {
+    cull = c.cull;
     uint32_t parts = 0, whole = 0;
     const std::vector<uint8_t> trimmed = frame(c.address, c.listed, false, &parts);
     const std::vector<uint8_t> drawnWhole = frame(c.address, c.listed, true, &whole);
     EXPECT_EQ(parts, c.partVertices) << c.what;
     EXPECT_EQ(whole, c.listed ? 6u : 4u) << c.what;
     EXPECT_TRUE(trimmed == drawnWhole) << c.what;
+    if (c.cull == GFX_CULL_CCW) {
+      EXPECT_EQ(Pixel(trimmed, kSize, 16, 16), (SRgba{0x40, 0x40, 0x40, 255})) << c.what;
+      continue;
+    }
     EXPECT_EQ(Pixel(trimmed, kSize, 16, 16), (SRgba{200, 120, 40, 255})) << c.what;
     // The left edge mixes the faint right edge in only when wrapped.
     EXPECT_EQ(Pixel(trimmed, kSize, 0, 40) == (SRgba{0x40, 0x40, 0x40, 255}), c.address == kDrawClamp) << c.what;
