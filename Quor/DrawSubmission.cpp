@@ -391,18 +391,16 @@ bool CullDrops(uint32_t cull, int turning) {
   return turning == 0 || (cull == GFX_CULL_CW && turning > 0) || (cull == GFX_CULL_CCW && turning < 0);
 }
 
-// Calls `each` with the corners of every quad of a draw of quads, or of pairs of listed
-// triangles making one, and the turning they share (0 where their triangles differ); false
-// where a pair makes no quad.
+// Calls `each` with every quad of a draw of quads, or pair of listed triangles, its corners
+// (null for a pair that makes no quad) and the turning its triangles share (0 where they differ).
 template <typename Each>
-bool ForEachQuad(const SDrawVertex* vertices, bool quads, uint32_t count, Each each) {
+void ForEachQuad(const SDrawVertex* vertices, bool quads, uint32_t count, Each each) {
   const uint32_t step = quads ? 4 : 6;
   for (uint32_t first = 0; first + step <= count; first += step) {
     SDrawVertex quad[4];
-    if (!quads && !PairAsQuad(vertices + first, quad)) return false;
-    each(vertices + first, quads ? vertices + first : quad, QuadTurning(vertices + first, quads));
+    const bool paired = quads || PairAsQuad(vertices + first, quad);
+    each(vertices + first, !paired ? nullptr : quads ? vertices + first : quad, QuadTurning(vertices + first, quads));
   }
-  return true;
 }
 
 // A textured screen-space draw of quads (or of pairs of listed triangles) leaves out the
@@ -433,11 +431,10 @@ const SDrawVertex* VerticesWorthDrawing(CGfxDevice& device, const SDrawVertex* v
   static thread_local std::vector<SDrawVertex> parts;
   out.clear();
   bool cut = false;
-  const bool paired = ForEachQuad(vertices, quads, *count, [&](const SDrawVertex* group, const SDrawVertex* corners,
-                                                             int turning) {
+  ForEachQuad(vertices, quads, *count, [&](const SDrawVertex* group, const SDrawVertex* corners, int turning) {
     parts.clear();
     // With culling on, the parts turn the quad's way: only where both its triangles do.
-    if ((cull == GFX_CULL_NONE || turning != 0) &&
+    if (corners && (cull == GFX_CULL_NONE || turning != 0) &&
         CutByBlockAlpha(corners, texture->Width(), texture->Height(), how, &parts, nullptr)) {
       cut = true;
       AppendParts(parts, quads, &out);
@@ -445,7 +442,7 @@ const SDrawVertex* VerticesWorthDrawing(CGfxDevice& device, const SDrawVertex* v
       out.insert(out.end(), group, group + (quads ? 4 : 6));
     }
   });
-  if (!paired || !cut) return vertices;
+  if (!cut) return vertices;
   *count = static_cast<uint32_t>(out.size());
   return out.data();
 }
@@ -475,7 +472,8 @@ void RecordOpaqueParts(CGfxDevice& device, const SDrawVertex* vertices, bool qua
   if (blend && !coverage.opaque && !coverage.someOpaque) return;
   static thread_local std::vector<SDrawVertex> mixed, opaque;
   ForEachQuad(vertices, quads, count, [&](const SDrawVertex*, const SDrawVertex* corners, int turning) {
-    if ((blend && corners[0].colour >> 24 != 0xFF) || (cull != GFX_CULL_NONE && CullDrops(cull, turning))) return;
+    if (!corners || (blend && corners[0].colour >> 24 != 0xFF) || (cull != GFX_CULL_NONE && CullDrops(cull, turning)))
+      return;
     mixed.clear();
     opaque.clear();
     if (!CutByBlockAlpha(corners, texture->Width(), texture->Height(), how, &mixed, &opaque)) return;
