@@ -8,6 +8,8 @@ namespace {
 // 128 cells along each axis of the screen, 4 units square: 10 x 5.6 pixels at 1280 x 720.
 constexpr int32_t kCells = 128;
 constexpr float kCellUnits = (kDrawScreenHigh - kDrawScreenLow) / kCells;
+// A cell holds 1 + a layer: the last layer told apart leaves room for that.
+constexpr uint32_t kLastLayer = 0xFFFE;
 
 // The cells [first, end) along an axis lying wholly inside low..high, or (`touching`) those
 // reaching into it; cut to the screen.
@@ -21,12 +23,13 @@ void CellSpan(float low, float high, bool touching, int32_t* first, int32_t* end
 
 void CDrawOcclusion::Reset() { m_lastCovering.assign(size_t{kCells} * kCells, 0); }
 
-void CDrawOcclusion::AddOpaque(uint16_t layer, float left, float top, float right, float bottom) {
+void CDrawOcclusion::AddOpaque(uint32_t layer, float left, float top, float right, float bottom) {
+  if (!(left <= right && top <= bottom)) return;  // not a rectangle, or not finite
   if (m_lastCovering.empty()) Reset();
   int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   CellSpan(left, right, false, &x0, &x1);
   CellSpan(top, bottom, false, &y0, &y1);
-  const uint16_t mark = static_cast<uint16_t>(layer + 1);
+  const auto mark = static_cast<uint16_t>(std::min(layer, kLastLayer) + 1);
   for (int32_t y = y0; y < y1; ++y)
     for (int32_t x = x0; x < x1; ++x) {
       uint16_t& cell = m_lastCovering[size_t(y) * kCells + x];
@@ -34,7 +37,7 @@ void CDrawOcclusion::AddOpaque(uint16_t layer, float left, float top, float righ
     }
 }
 
-bool CDrawOcclusion::Hides(uint16_t layer, float left, float top, float right, float bottom) const {
+bool CDrawOcclusion::Hides(uint32_t layer, float left, float top, float right, float bottom) const {
   if (!(left <= right && top <= bottom)) return false;  // not a rectangle, or not finite
   int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   CellSpan(left, right, true, &x0, &x1);
@@ -44,6 +47,6 @@ bool CDrawOcclusion::Hides(uint16_t layer, float left, float top, float right, f
   if (m_lastCovering.empty()) return false;
   for (int32_t y = y0; y < y1; ++y)
     for (int32_t x = x0; x < x1; ++x)
-      if (m_lastCovering[size_t(y) * kCells + x] <= layer + 1) return false;
+      if (m_lastCovering[size_t(y) * kCells + x] <= std::min(layer, kLastLayer) + 1) return false;
   return true;
 }

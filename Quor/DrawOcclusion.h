@@ -14,9 +14,10 @@ class CDrawOcclusion {
   // Forgets every rectangle recorded.
   void Reset();
   // `layer` replaces every pixel of the rectangle (screen-space units) with opaque ones.
-  void AddOpaque(uint16_t layer, float left, float top, float right, float bottom);
+  // Layers past the last the map tells apart count as that one: they hide none of each other.
+  void AddOpaque(uint32_t layer, float left, float top, float right, float bottom);
   // Whether layers after `layer` replace every pixel of the rectangle that lies on the screen.
-  bool Hides(uint16_t layer, float left, float top, float right, float bottom) const;
+  bool Hides(uint32_t layer, float left, float top, float right, float bottom) const;
 
  private:
   // The screen in square cells: for each, 1 + the last layer that covers it whole (0: none).

@@ -63,7 +63,7 @@ struct SDrawState {
   // Layers recorded ahead (BeginDrawOcclusionRecord): while recording nothing is drawn; once
   // recorded, the parts of a layer's draws that later layers cover are left out.
   bool recordingLayers = false, layersRecorded = false;
-  uint16_t layer = 0;
+  uint32_t layer = 0;
   CDrawOcclusion occlusion;
   // The engine's render states as recording began: the layers are then drawn from them again.
   std::vector<uint32_t> statesBeforeRecord;
@@ -786,7 +786,7 @@ void BeginDrawOcclusionRecord() {
     g_draw.statesBeforeRecord[state] = GetRecordedRenderState(state);
 }
 
-void SetDrawOcclusionLayer(uint16_t layer) { g_draw.layer = layer; }
+void SetDrawOcclusionLayer(uint32_t layer) { g_draw.layer = layer; }
 
 void EndDrawOcclusionRecord() {
   g_draw.recordingLayers = false;

@@ -108,7 +108,7 @@ struct SBlockCut {
   SDrawClamp clamp{};
   // Where set, blocks that layers after `layer` hide on the screen are left out too.
   const CDrawOcclusion* occlusion = nullptr;
-  uint16_t layer = 0;
+  uint32_t layer = 0;
 };
 // A quad aligned with the screen and its picture (x and u along one pair of sides, y and v
 // along the other; one colour and depth) cut by its picture's blocks (width x height texels):
@@ -127,7 +127,7 @@ bool CutByBlockAlpha(const SDrawVertex quad[4], uint32_t width, uint32_t height,
 // after SetDrawOcclusionLayer again. Where later layers cover a part of a screen-aligned draw
 // wholly, the part is left out. EndDrawOcclusion forgets the record.
 void BeginDrawOcclusionRecord();
-void SetDrawOcclusionLayer(uint16_t layer);
+void SetDrawOcclusionLayer(uint32_t layer);
 void EndDrawOcclusionRecord();
 void EndDrawOcclusion();
 // The whole of it: `drawLayers` (which may only draw, and tells each layer) runs twice, first

@@ -160,8 +160,8 @@ void CMenuRenderer::Render() {
   const float buttonFade = m_menu->GetButtonFade();
   m_emitterScale = GetAspect() * kEmitterParallax;
   // The pictures are recorded first: the sky, the clouds and the mist then leave out what the
-  // house, the trees and the ground hide.
-  // The emitters are left out of the record: only the second pass draws them.
+  // house, the trees and the ground hide. The emitters are left out of the record: only the
+  // second pass draws them.
   bool withEmitters = false;
   DrawLayersOverRecord([&] {
     DrawItems(*layout, menuAlpha, buttonFade, withEmitters);
@@ -174,7 +174,7 @@ void CMenuRenderer::DrawItems(const Ombrel::CLayout2D& layout, float menuAlpha, 
   for (uint32_t i = 0; i < layout.GetCount() && i < m_looks.size(); ++i) {
     const Ombrel::SLayoutItem* item = layout.GetItem(i);
     if (!item || !item->visible) continue;
-    SetDrawOcclusionLayer(static_cast<uint16_t>(i));
+    SetDrawOcclusionLayer(i);
     AlphaBlendOn();
     BlendNormal();
     DrawItem(*item, m_looks[i], menuAlpha, buttonFade, withEmitters);

@@ -190,7 +190,7 @@ void CMiniGame11::RenderBoard(float alpha) {
   // Recorded first, each picture a layer: the background then leaves out what the board hides.
   DrawLayersOverRecord([&] {
     for (uint32_t i = 0; i < m_layout->GetCount(); ++i) {
-      SetDrawOcclusionLayer(static_cast<uint16_t>(i));
+      SetDrawOcclusionLayer(i);
       const Ombrel::SLayoutItem* item = m_layout->GetItem(i);
       if (item && item->visible && !IsOwnPiece(item->name)) {
         if (const auto* box = dynamic_cast<const Ombrel::SLayoutBox*>(item)) DrawNode(*box, alpha);

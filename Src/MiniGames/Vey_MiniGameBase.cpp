@@ -301,7 +301,7 @@ void CMiniGameBase::DrawLayoutLayers(float alpha, const std::function<void(const
   for (uint32_t i = 0; i < m_layout->GetCount(); ++i) {
     const Ombrel::SLayoutItem* item = m_layout->GetItem(i);
     if (!item || !item->visible) continue;
-    SetDrawOcclusionLayer(static_cast<uint16_t>(i));
+    SetDrawOcclusionLayer(i);
     if (const auto* box = dynamic_cast<const Ombrel::SLayoutBox*>(item)) DrawNode(*box, alpha);
     if (after) after(*item);
   }

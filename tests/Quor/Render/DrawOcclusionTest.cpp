@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // Screen-space units: the screen spans 1792..2304 both ways, in cells of 4 units.
@@ -31,6 +33,15 @@ TEST(DrawOcclusion, OnlyLaterLayersCoveringEveryCellOfARectangleHideIt) {
   };
   for (const SCase& c : cases)
     EXPECT_EQ(occlusion.Hides(c.layer, c.left, c.top, c.right, c.bottom), c.hidden) << c.what;
+
+  // A rectangle that is not a number marks nothing.
+  occlusion.AddOpaque(9, std::nanf(""), 2200, 2250, 2250);
+  EXPECT_FALSE(occlusion.Hides(1, 2200, 2200, 2250, 2250)) << "not a number";
+  // Past the last layer told apart, layers count as the last: a later one hides an earlier
+  // one below it, and those past it none of each other.
+  occlusion.AddOpaque(70000, 2200, 2200, 2300, 2300);
+  EXPECT_TRUE(occlusion.Hides(60000, 2210, 2210, 2250, 2250)) << "below the last";
+  EXPECT_FALSE(occlusion.Hides(66000, 2210, 2210, 2250, 2250)) << "both past the last";
   occlusion.Reset();
   EXPECT_FALSE(occlusion.Hides(1, 1920, 1920, 1980, 1980)) << "after a reset";
 }
