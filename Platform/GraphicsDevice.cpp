@@ -335,17 +335,14 @@ MOJOSHADER_glShader* SGfxDeviceImpl::Compiled(SGfxContext*, CGfxShader* shader) 
 // Reads the format and size of the window's framebuffer; the new main context is current on
 // the window.
 void SGfxDeviceImpl::InspectWindowFramebuffer() {
-  GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0, sampleBuffers = 1;
+  GLint red = 0, green = 0, blue = 0, alpha = 0, sampleBuffers = 1;
   glGetIntegerv(GL_RED_BITS, &red);
   glGetIntegerv(GL_GREEN_BITS, &green);
   glGetIntegerv(GL_BLUE_BITS, &blue);
   glGetIntegerv(GL_ALPHA_BITS, &alpha);
-  glGetIntegerv(GL_DEPTH_BITS, &depth);
-  glGetIntegerv(GL_STENCIL_BITS, &stencil);
   glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
   windowHoldsColour = red == 8 && green == 8 && blue == 8 && alpha == 8 && sampleBuffers == 0 &&
                       glGetError() == GL_NO_ERROR;
-  windowHoldsDepth = depth == 24 && stencil == 8;
   ReadWindowSize();
 }
 
@@ -365,25 +362,34 @@ void SGfxDeviceImpl::ReadWindowSize() {
 }
 
 // The back buffer goes into the window when nothing needs a copy of it: one sample, the
-// window's size and format, the default depth format, and no shared context that might draw
-// or present it from another thread (their framebuffer is not the window's).
+// window's size and format, no depth buffer made with it, and no shared context that might
+// draw or present it from another thread (their framebuffer is not the window's). The window
+// holds no depth buffer: a depth buffer is always the device's own, bound only to draws that
+// test depth (BindTarget), which a back buffer in the window could not be paired with.
 bool SGfxDeviceImpl::WantsWindow() const {
-  if (!windowHoldsColour || windowRefused || params.multisample != 0 || !shared.empty() || windowLent) return false;
-  if (params.enableAutoDepthStencil && (params.autoDepthStencilFormat != GFX_FMT_D24S8 || !windowHoldsDepth))
+  if (!windowHoldsColour || windowRefused || params.multisample != 0 || !shared.empty() || windowLent ||
+      params.enableAutoDepthStencil)
     return false;
   return windowWidth == params.backBufferWidth && windowHeight == params.backBufferHeight;
 }
 
-// Storage of its own for a back-buffer surface, as its description says.
-void SGfxDeviceImpl::GiveRenderbuffer(CGfxSurface* surface) {
+// Storage of its own for a back-buffer surface, as its description says. A colour surface of
+// one sample is a texture whose texels keep the order B, G, R, A, as the game's textures do:
+// the software renderer draws textured rectangles into such a target row by row, several
+// times faster than pixel block by block.
+void SGfxDeviceImpl::GiveStorage(CGfxSurface* surface) {
   const SGfxSurfaceDesc& desc = surface->m_desc;
+  surface->m_inWindow = false;
+  if (!surface->m_depth && desc.multisample == 0) {
+    surface->m_colourTexture = MakeGlTexture(desc, nullptr);
+    return;
+  }
   GLenum internalFormat = GL_RGBA8;
   if (surface->m_depth) internalFormat = desc.format == GFX_FMT_D16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8;
   glGenRenderbuffers(1, &surface->m_renderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, surface->m_renderbuffer);
   glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(desc.multisample), internalFormat,
                                    static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height));
-  surface->m_inWindow = false;
 }
 
 bool SGfxDeviceImpl::CreateBackBuffer(uint32_t* result) {
@@ -394,10 +400,10 @@ bool SGfxDeviceImpl::CreateBackBuffer(uint32_t* result) {
     surface->m_depth = depth;
     surface->m_desc = {format, depth ? GFX_USAGE_DEPTHSTENCIL : GFX_USAGE_RENDERTARGET, GFX_POOL_DEFAULT, samples,
                        params.backBufferWidth, params.backBufferHeight};
-    if (inWindow)
+    if (inWindow && !depth)
       surface->m_inWindow = true;
     else
-      GiveRenderbuffer(surface);
+      GiveStorage(surface);
     Register(surface);
     return surface;
   };
@@ -415,32 +421,28 @@ bool SGfxDeviceImpl::CreateBackBuffer(uint32_t* result) {
   return true;
 }
 
-// Moves the back buffer, and the depth buffer made with it, into the window's framebuffer or
-// out of it into renderbuffers, keeping what they hold. Only the main context holding the
-// window reaches the window's framebuffer.
+// Moves the back buffer into the window's framebuffer or out of it into storage of its own,
+// keeping what it holds (a depth buffer made with it never goes into the window, and keeps
+// the back buffer out of it). Only the main context holding the window reaches the window's
+// framebuffer.
 bool SGfxDeviceImpl::MoveBackBuffer(SGfxContext* ctx, bool intoWindow) {
   if (!backBuffer || backBuffer->m_inWindow == intoWindow) return true;
   if (!ctx->isMain || !ctx->holdsWindow) return false;
   const uint32_t width = params.backBufferWidth, height = params.backBufferHeight;
   const SGfxRect whole = {0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
   const SGfxFramebuffer window = {0, true, height};
-  const GLbitfield mask = GL_COLOR_BUFFER_BIT | (autoDepth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0);
   while (glGetError() != GL_NO_ERROR) {
   }
   SGfxFramebuffer own;
   if (intoWindow) {
-    if (!TargetFor(ctx, backBuffer, autoDepth, &own)) return false;
-    Blit(ctx, own, whole, window, whole, GL_NEAREST, mask);
-    for (CGfxSurface* surface : {backBuffer, autoDepth}) {
-      if (!surface) continue;
-      surface->DropGl();
-      surface->m_inWindow = true;
-    }
+    if (!TargetFor(ctx, backBuffer, nullptr, &own)) return false;
+    Blit(ctx, own, whole, window, whole, GL_NEAREST, GL_COLOR_BUFFER_BIT);
+    backBuffer->DropGl();
+    backBuffer->m_inWindow = true;
   } else {
-    GiveRenderbuffer(backBuffer);
-    if (autoDepth) GiveRenderbuffer(autoDepth);
-    if (!TargetFor(ctx, backBuffer, autoDepth, &own)) return false;
-    Blit(ctx, window, whole, own, whole, GL_NEAREST, mask);
+    GiveStorage(backBuffer);
+    if (!TargetFor(ctx, backBuffer, nullptr, &own)) return false;
+    Blit(ctx, window, whole, own, whole, GL_NEAREST, GL_COLOR_BUFFER_BIT);
   }
   // The move itself stands (the framebuffers were complete); only the pixels may be lost.
   if (glGetError() != GL_NO_ERROR)

@@ -69,7 +69,9 @@ class CGfxSurface : public CGfxObject {
 
   SGfxSurfaceDesc m_desc{};
   CGfxTexture* m_texture = nullptr;  // parent texture (a reference is held) or null
-  uint32_t m_renderbuffer = 0;       // GL renderbuffer when the surface owns its storage
+  // Storage of its own: a GL texture (a colour surface of one sample) or else a renderbuffer.
+  uint32_t m_colourTexture = 0;
+  uint32_t m_renderbuffer = 0;
   bool m_ownsStorage = false;
   // The back buffer and its depth buffer may live in the window's own framebuffer instead of
   // a renderbuffer: Present then has nothing to copy.

@@ -29,6 +29,10 @@ constexpr uint32_t kGfxUnknown = 0xFFFFFFFFu;
 // Uploads bind textures on a unit no sampler uses, so draws find their bindings intact.
 constexpr GLenum kGfxUploadUnit = GL_TEXTURE0 + kGfxSamplers;
 
+// Storage for a texture of one level (texels B, G, R, A rows first, or none); managed textures
+// start from their kept texels.
+GLuint MakeGlTexture(const SGfxSurfaceDesc& desc, const uint8_t* texels);
+
 // The kinds of GL object the device deletes by name (and keeps aside when no context is current).
 enum class EGlObjectKind { Texture, Buffer, Renderbuffer };
 constexpr size_t kGlObjectKindCount = 3;
@@ -205,8 +209,11 @@ struct SGfxDeviceImpl {
   bool NotedFragmentDepth(float* fragment) const;
   // Whether a draw at depth z may store a depth other than the one its depth buffer holds.
   bool DrawMayChangeDepth(float z) const;
-  // Whether the GL depth test is on for a draw with the current state: off without a depth
-  // buffer, and off where it can neither reject a fragment nor change the buffer.
+  // Whether a draw with the current state needs the depth test: not without a depth buffer,
+  // nor where the test can neither reject a fragment nor change the buffer.
+  bool DrawNeedsDepthTest() const;
+  // Whether the GL depth test is on for a draw with the current state: only where it is
+  // needed and the target has a depth buffer bound.
   uint32_t DepthTestFor(const SGfxContext* ctx) const;
   // Whether a draw covering its viewport at depth z (before the viewport's range) leaves its
   // depth in every pixel of the depth buffer: the viewport spans the buffer, no alpha test may
@@ -236,10 +243,9 @@ struct SGfxDeviceImpl {
   SGfxCaps caps{};
 
   // The window's own framebuffer: its size when last read (ReadWindowSize) and whether its
-  // format, as the main context found it when created, can stand in for the back buffer and
-  // the default depth buffer.
+  // format, as the main context found it when created, can stand in for the back buffer.
   uint32_t windowWidth = 0, windowHeight = 0;
-  bool windowHoldsColour = false, windowHoldsDepth = false;
+  bool windowHoldsColour = false;
   // Set for good once the engine pairs the back buffer's depth with another target (or the
   // back buffer with another depth buffer): the window's framebuffer cannot do that.
   bool windowRefused = false;
@@ -277,7 +283,7 @@ struct SGfxDeviceImpl {
   void InspectWindowFramebuffer();
   void ReadWindowSize();
   bool CreateBackBuffer(uint32_t* result);
-  void GiveRenderbuffer(CGfxSurface* surface);
+  void GiveStorage(CGfxSurface* surface);
   bool WantsWindow() const;
   bool MoveBackBuffer(SGfxContext* ctx, bool intoWindow);
   void SettleBackBuffer(SGfxContext* ctx);

@@ -40,12 +40,9 @@ GLint GlAddress(uint32_t mode) {
   }
 }
 
-GLint GlMinFilter(uint32_t min, uint32_t mip) {
-  const bool linear = min >= GFX_TEXF_LINEAR;
-  if (mip == GFX_TEXF_NONE) return linear ? GL_LINEAR : GL_NEAREST;
-  if (mip == GFX_TEXF_POINT) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-  return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-}
+// Textures have one level, so a mip filter changes nothing; the GL filter goes without one,
+// which lets the software renderer take its row-by-row path.
+GLint GlFilter(uint32_t filter) { return filter >= GFX_TEXF_LINEAR ? GL_LINEAR : GL_NEAREST; }
 
 bool ValidRenderState(uint32_t state, uint32_t value) {
   switch (state) {
@@ -105,10 +102,6 @@ bool PrimitiveToGl(uint32_t type, uint32_t primitives, GLenum* mode, GLsizei* ve
   }
 }
 
-bool Covers(const SGfxSurfaceDesc& outer, const SGfxSurfaceDesc& inner) {
-  return outer.width >= inner.width && outer.height >= inner.height;
-}
-
 bool WholeOrInside(const SGfxRect* rect, const SGfxSurfaceDesc& desc, SGfxRect* out) {
   if (!rect) {
     *out = {0, 0, static_cast<int32_t>(desc.width), static_cast<int32_t>(desc.height)};
@@ -123,12 +116,11 @@ bool WholeOrInside(const SGfxRect* rect, const SGfxSurfaceDesc& desc, SGfxRect* 
 
 // ---- applying state
 
-// A colour surface and a depth surface (either may be null) as a framebuffer. Surfaces in the
-// window make up the window's framebuffer; they cannot be paired with any other.
+// A colour surface and a depth surface (either may be null) as a framebuffer. The back buffer
+// in the window is the window's framebuffer, which holds no depth buffer to pair it with.
 bool SGfxDeviceImpl::TargetFor(SGfxContext* ctx, CGfxSurface* colour, CGfxSurface* depth, SGfxFramebuffer* out) {
-  const bool inWindow = (colour && colour->m_inWindow) || (depth && depth->m_inWindow);
-  if (inWindow) {
-    if ((colour && !colour->m_inWindow) || (depth && !depth->m_inWindow)) return false;
+  if (colour && colour->m_inWindow) {
+    if (depth) return false;
     *out = {0, true, params.backBufferHeight};
     return true;
   }
@@ -136,23 +128,18 @@ bool SGfxDeviceImpl::TargetFor(SGfxContext* ctx, CGfxSurface* colour, CGfxSurfac
   return out->name != 0;
 }
 
-// Binds the render target with its depth buffer. `depthUsed`: the draw or clear reads or
-// writes depth. Without it a depth buffer the window cannot pair, or one smaller than the
-// target, is left out; with it the back buffer leaves the window for good, as the pair needs
-// one framebuffer object.
+// Binds the render target, with its depth buffer only where `depthUsed`: the draw tests depth
+// (DrawNeedsDepthTest) or the clear reaches it. Left out otherwise, it changes nothing, and
+// the software renderer draws rectangles into a target without one row by row, several times
+// faster; a smaller one (the back buffer's, under a larger picture) would also cut the
+// drawing to its size. Paired with the back buffer in the window, which holds none, the back
+// buffer leaves the window for good, as the pair needs one framebuffer object.
 bool SGfxDeviceImpl::BindTarget(SGfxContext* ctx, bool depthUsed) {
   CGfxSurface* colour = state.renderTarget;
-  CGfxSurface* depth = state.depthStencil;
-  // GL draws only where every attachment reaches: a smaller depth buffer (the back buffer's,
-  // under a larger picture) would cut the drawing to its size.
-  if (depth && !depthUsed && !Covers(depth->m_desc, colour->m_desc)) depth = nullptr;
-  if (depth && colour->m_inWindow != depth->m_inWindow) {
-    if (!depthUsed) {
-      depth = nullptr;
-    } else {
-      windowRefused = true;
-      if (!MoveBackBuffer(ctx, false)) return false;
-    }
+  CGfxSurface* depth = depthUsed ? state.depthStencil : nullptr;
+  if (depth && colour->m_inWindow) {
+    windowRefused = true;
+    if (!MoveBackBuffer(ctx, false)) return false;
   }
   SGfxFramebuffer target;
   if (!TargetFor(ctx, colour, depth, &target)) return false;
@@ -233,17 +220,20 @@ bool SGfxDeviceImpl::NotedFragmentDepth(float* fragment) const {
   return drawDepthKnown && FragmentDepth(drawDepth, fragment);
 }
 
-uint32_t SGfxDeviceImpl::DepthTestFor(const SGfxContext* ctx) const {
-  // Without a depth buffer the test passes everywhere; the window's framebuffer has one of
-  // its own, which must then be left alone.
+bool SGfxDeviceImpl::DrawNeedsDepthTest() const {
   const uint32_t* want = state.renderStates;
-  if (!ctx->targetHasDepth || !want[GFX_RS_ZENABLE]) return 0;
   const CGfxSurface* depth = state.depthStencil;
+  if (!want[GFX_RS_ZENABLE] || !depth) return false;
   float fragment = 0.0f;
-  if (!depth || !depth->m_depthUniform || !NotedFragmentDepth(&fragment)) return 1;
+  if (!depth->m_depthUniform || !NotedFragmentDepth(&fragment)) return true;
   // Without the test GL writes no depth either: exact when a write would store the held value.
   const bool storesOther = want[GFX_RS_ZWRITEENABLE] && fragment != depth->m_depthValue;
-  return DepthAlwaysPasses(want[GFX_RS_ZFUNC], fragment, depth->m_depthValue) && !storesOther ? 0 : 1;
+  return !DepthAlwaysPasses(want[GFX_RS_ZFUNC], fragment, depth->m_depthValue) || storesOther;
+}
+
+uint32_t SGfxDeviceImpl::DepthTestFor(const SGfxContext* ctx) const {
+  // Without a depth buffer bound the test passes everywhere.
+  return ctx->targetHasDepth && DrawNeedsDepthTest() ? 1 : 0;
 }
 
 bool SGfxDeviceImpl::DrawMayChangeDepth(float z) const {
@@ -350,11 +340,9 @@ void SGfxDeviceImpl::ApplySamplers(SGfxContext* ctx) {
     if (want[GFX_SAMP_ADDRESSV] != have[GFX_SAMP_ADDRESSV])
       glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GlAddress(want[GFX_SAMP_ADDRESSV]));
     if (want[GFX_SAMP_MAGFILTER] != have[GFX_SAMP_MAGFILTER])
-      glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                          want[GFX_SAMP_MAGFILTER] >= GFX_TEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
-    if (want[GFX_SAMP_MINFILTER] != have[GFX_SAMP_MINFILTER] || want[GFX_SAMP_MIPFILTER] != have[GFX_SAMP_MIPFILTER])
-      glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                          GlMinFilter(want[GFX_SAMP_MINFILTER], want[GFX_SAMP_MIPFILTER]));
+      glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GlFilter(want[GFX_SAMP_MAGFILTER]));
+    if (want[GFX_SAMP_MINFILTER] != have[GFX_SAMP_MINFILTER])
+      glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GlFilter(want[GFX_SAMP_MINFILTER]));
     if (want[GFX_SAMP_BORDERCOLOR] != have[GFX_SAMP_BORDERCOLOR]) {
       const uint32_t c = want[GFX_SAMP_BORDERCOLOR];
       const float border[4] = {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
@@ -431,7 +419,7 @@ uint32_t SGfxDeviceImpl::Draw(SGfxContext* ctx, const SGfxDrawCall& call) {
   FlushBatch(ctx);
   MOJOSHADER_glShader* vertex = Compiled(ctx, state.vertexShader);
   MOJOSHADER_glShader* pixel = Compiled(ctx, state.pixelShader);
-  if (!vertex || !pixel || !BindTarget(ctx, state.renderStates[GFX_RS_ZENABLE] != 0)) return GFX_ERR_INVALID_CALL;
+  if (!vertex || !pixel || !BindTarget(ctx, DrawNeedsDepthTest())) return GFX_ERR_INVALID_CALL;
   ApplyViewport(ctx);
   ApplyRenderStates(ctx);
   NoteDepthWrites(ctx);
@@ -538,7 +526,7 @@ bool SGfxDeviceImpl::AppendToBatch(SGfxContext* ctx, const SGfxDrawCall& call) {
   SGfxStreamRing& ring = ctx->vertexRing;
   const size_t bytes = size_t{call.userVertexCount} * call.userStride;
   const bool sameKind = call.indexed ? call.quadList && batch.quads : !batch.indexed;
-  if (!batch.open || batch.epoch != stateEpoch || DepthTestFor(ctx) != ctx->renderStates[GFX_RS_ZENABLE] ||
+  if (!batch.open || batch.epoch != stateEpoch || DrawNeedsDepthTest() != (ctx->renderStates[GFX_RS_ZENABLE] != 0) ||
       batch.mode != call.mode || !Joinable(call.mode) || !sameKind ||
       batch.stride != call.userStride || ring.used + bytes > ring.size ||
       ring.used != batch.firstVertexByte + size_t{batch.vertexCount} * batch.stride ||

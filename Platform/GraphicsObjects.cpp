@@ -28,6 +28,7 @@ uint32_t CGfxObject::Release() {
 uint64_t SGfxDeviceImpl::AttachmentKey(const CGfxSurface* surface) {
   if (!surface) return 0;
   if (surface->m_texture) return (1ull << 62) | surface->m_texture->m_gl;
+  if (surface->m_colourTexture) return (1ull << 62) | surface->m_colourTexture;
   return (2ull << 62) | surface->m_renderbuffer;
 }
 
@@ -45,10 +46,14 @@ CGfxSurface::~CGfxSurface() {
 }
 
 void CGfxSurface::DropGl() {
-  if (m_renderbuffer && m_device) {
-    m_device->m_impl->ForgetFramebuffersOf((2ull << 62) | m_renderbuffer);
-    m_device->m_impl->DeleteGlName(EGlObjectKind::Renderbuffer, m_renderbuffer);
+  if ((m_colourTexture || m_renderbuffer) && m_device) {
+    m_device->m_impl->ForgetFramebuffersOf(SGfxDeviceImpl::AttachmentKey(this));
+    if (m_colourTexture)
+      m_device->m_impl->DeleteGlName(EGlObjectKind::Texture, m_colourTexture);
+    else
+      m_device->m_impl->DeleteGlName(EGlObjectKind::Renderbuffer, m_renderbuffer);
   }
+  m_colourTexture = 0;
   m_renderbuffer = 0;
   m_depthUniform = false;  // what a lost surface held is gone
 }

@@ -11,9 +11,13 @@
 
 namespace {
 
-GLenum TextureInternalFormat(EGfxFormat format) { return format == GFX_FMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8; }
+// Texels with alpha are asked for without a size: the driver then keeps the order they come
+// in (B, G, R, A), which the software renderer samples and draws into row by row, several
+// times faster than by pixel blocks; 8 bits a channel either way.
+GLenum TextureInternalFormat(EGfxFormat format) { return format == GFX_FMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA; }
 
-// Storage for a texture of one level; managed textures start from their kept texels.
+}  // namespace
+
 GLuint MakeGlTexture(const SGfxSurfaceDesc& desc, const uint8_t* texels) {
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -27,6 +31,8 @@ GLuint MakeGlTexture(const SGfxSurfaceDesc& desc, const uint8_t* texels) {
   glBindTexture(GL_TEXTURE_2D, 0);
   return name;
 }
+
+namespace {
 
 GLuint MakeGlBuffer(GLenum target, const std::vector<uint8_t>& contents) {
   GLuint name = 0;
@@ -355,6 +361,8 @@ GLuint SGfxDeviceImpl::FramebufferFor(SGfxContext* ctx, CGfxSurface* colour, CGf
   if (colour) {
     if (colour->m_texture)
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour->m_texture->m_gl, 0);
+    else if (colour->m_colourTexture)
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour->m_colourTexture, 0);
     else
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour->m_renderbuffer);
   }

@@ -22,6 +22,7 @@
 #include "Shaders/DrawColour_vsh.h"
 #include "Shaders/DrawTextured_psh.h"
 #include "Shaders/DrawTextured_vsh.h"
+#include "Shaders/DrawTexel_psh.h"
 
 const SGfxVertexElement kDrawVertexElements[4] = {
     {0, 0, GFX_DECLTYPE_FLOAT3, 0, GFX_DECLUSAGE_POSITION, 0},
@@ -46,7 +47,8 @@ struct SQuadIndexTable {
 };
 
 struct SDrawState {
-  DrawProgram textured, colour;
+  // `texel` stands in for `textured` where every vertex of a draw is opaque white.
+  DrawProgram textured, texel, colour;
   const DrawProgram* current = nullptr;
   CResource_VertexDeclaration* declaration = nullptr;
   CResource_IndexBuffer* quadIndices = nullptr;
@@ -81,6 +83,10 @@ uint32_t DeviceAddressMode(uint32_t code) {
 void DestroyResource(CResource* resource) {
   if (resource) DestroyDeviceResource(resource);
 }
+
+// The current program samples the draw texture (the texel program draws what the textured
+// one would).
+bool TexturedProgramCurrent() { return g_draw.current == &g_draw.textured || g_draw.current == &g_draw.texel; }
 
 void SwitchProgram(CDeviceStates& states, const DrawProgram& program) {
   g_draw.transformChanged = true;
@@ -160,7 +166,7 @@ SDrawBlend DeviceBlend(CGfxDevice& device) {
 
 // A textured draw of an opaque picture leaves blending out for itself.
 bool LeaveBlendingOut(CGfxDevice& device, const SDrawVertex* vertices, uint32_t count) {
-  if (g_draw.current != &g_draw.textured) return false;
+  if (!TexturedProgramCurrent()) return false;
   CGfxTexture* texture = GetD3DTexture(GetEffectiveTexture(g_draw.texture));
   if (!texture) return false;
   // A picture with clear texels elsewhere: opaque where this draw samples it.
@@ -409,7 +415,7 @@ void ForEachQuad(const SDrawVertex* vertices, bool quads, uint32_t count, Each e
 // mixes those pixels), and, in recorded layers, those later layers cover. The vertices to
 // draw, in `g_draw.trimmed` where a part was left out.
 const SDrawVertex* VerticesWorthDrawing(CGfxDevice& device, const SDrawVertex* vertices, bool quads, uint32_t* count) {
-  if (g_draw.current != &g_draw.textured || !g_draw.screenSpace || (!quads && *count % 6 != 0)) return vertices;
+  if (!TexturedProgramCurrent() || !g_draw.screenSpace || (!quads && *count % 6 != 0)) return vertices;
   CGfxTexture* texture = GetD3DTexture(GetEffectiveTexture(g_draw.texture));
   if (!texture) return vertices;
   // A part left out must not have changed depth.
@@ -452,7 +458,7 @@ const SDrawVertex* VerticesWorthDrawing(CGfxDevice& device, const SDrawVertex* v
 // opaque at full alpha under blending that weights the picture by its alpha, with every channel
 // written, facing the way culling keeps and a depth test that cannot reject it.
 void RecordOpaqueParts(CGfxDevice& device, const SDrawVertex* vertices, bool quads, uint32_t count) {
-  if (g_draw.current != &g_draw.textured || !g_draw.screenSpace || (!quads && count % 6 != 0)) return;
+  if (!TexturedProgramCurrent() || !g_draw.screenSpace || (!quads && count % 6 != 0)) return;
   CGfxTexture* texture = GetD3DTexture(GetEffectiveTexture(g_draw.texture));
   uint32_t blend = 1, cull = 0, channels = 0;
   device.GetRenderState(GFX_RS_ALPHABLENDENABLE, &blend);
@@ -646,6 +652,8 @@ void InitDrawState() {
   g_draw = SDrawState();
   g_draw.textured.vertexShader = CreateVertexShaderResource(kDrawTexturedVs, kDrawTexturedVs_Size);
   g_draw.textured.pixelShader = CreatePixelShaderResource(kDrawTexturedPs, kDrawTexturedPs_Size);
+  g_draw.texel.vertexShader = CreateVertexShaderResource(kDrawTexturedVs, kDrawTexturedVs_Size);
+  g_draw.texel.pixelShader = CreatePixelShaderResource(kDrawTexelPs, kDrawTexelPs_Size);
   g_draw.colour.vertexShader = CreateVertexShaderResource(kDrawColourVs, kDrawColourVs_Size);
   g_draw.colour.pixelShader = CreatePixelShaderResource(kDrawColourPs, kDrawColourPs_Size);
   g_draw.declaration = CreateVertexDeclarationResource(kDrawVertexElements);
@@ -658,7 +666,7 @@ void ShutdownDrawState() {
   DestroyResource(g_draw.declaration);
   g_draw.declaration = nullptr;
   g_draw.current = nullptr;
-  for (DrawProgram* program : {&g_draw.colour, &g_draw.textured}) {
+  for (DrawProgram* program : {&g_draw.colour, &g_draw.textured, &g_draw.texel}) {
     DestroyResource(program->pixelShader);
     DestroyResource(program->vertexShader);
     *program = DrawProgram();
@@ -695,18 +703,35 @@ void InvalidateDrawState() {
   g_draw.current = nullptr;
 }
 
-uint32_t SetupDrawCall(uint32_t kind, uint32_t* count) {
+namespace {
+
+bool AllOpaqueWhite(const SDrawVertex* vertices, uint32_t count) {
+  if (!vertices || count == 0) return false;
+  for (uint32_t i = 0; i < count; ++i)
+    if (vertices[i].colour != 0xFFFFFFFFu) return false;
+  return true;
+}
+
+// The program for the pending settings: for a textured draw whose vertices are all opaque
+// white the texel program (null vertices: the caller's own, whose colours are not told).
+uint32_t SetupDrawCallFor(uint32_t kind, uint32_t* count, const SDrawVertex* vertices, uint32_t vertexCount) {
   if (CGfxDevice* device = GetD3DDevice()) {
     CDeviceStates states(*device);
-    const DrawProgram& program = g_draw.texture ? g_draw.textured : g_draw.colour;
+    const DrawProgram& program = !g_draw.texture                         ? g_draw.colour
+                                 : AllOpaqueWhite(vertices, vertexCount) ? g_draw.texel
+                                                                         : g_draw.textured;
     if (g_draw.current != &program) SwitchProgram(states, program);
     if (g_draw.transformChanged) UploadTransform(states);
     // With the colour program the texture settings stay pending for the next textured draw.
-    if (g_draw.current == &g_draw.textured) ApplyTextureSettings(states);
+    if (g_draw.current != &g_draw.colour) ApplyTextureSettings(states);
   }
   *count = PrimitiveCount(kind, *count);
   return PrimitiveType(kind);
 }
+
+}  // namespace
+
+uint32_t SetupDrawCall(uint32_t kind, uint32_t* count) { return SetupDrawCallFor(kind, count, nullptr, 0); }
 
 namespace {
 
@@ -744,9 +769,9 @@ void DrawUserPrimitives(const SDrawVertex* vertices, uint32_t kind, uint32_t cou
     return;
   }
   uint32_t primitives = count;
-  const uint32_t type = SetupDrawCall(kind, &primitives);
   // Whole quads only: a partial quad would index vertices past the caller's array.
   const uint32_t quadCount = count / 4;
+  const uint32_t type = SetupDrawCallFor(kind, &primitives, vertices, quads ? quadCount * 4 : count);
   if (quads ? quadCount == 0 : primitives == 0) return;
   const uint32_t drawn = quads ? quadCount * 4 : count;
   if (g_draw.recordingLayers) {
@@ -814,7 +839,7 @@ CResource_VertexDeclaration* GetDrawVertexDeclaration() { return g_draw.declarat
 CResource_IndexBuffer* GetQuadIndexBuffer() { return g_draw.quadIndices; }
 
 SDrawStateView GetDrawStateView() {
-  return {g_draw.current,     &g_draw.textured,       &g_draw.colour,          g_draw.texture,
+  return {g_draw.current,     &g_draw.textured,       &g_draw.texel,           &g_draw.colour,          g_draw.texture,
           g_draw.addressU,    g_draw.addressV,        g_draw.screenSpace,      g_draw.textureChanged,
           g_draw.addressChanged, g_draw.filterRequested, g_draw.transformChanged};
 }

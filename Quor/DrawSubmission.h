@@ -55,7 +55,7 @@ struct DrawProgram {
   uint32_t transformRegister = 0;
 };
 
-// Engine start-up: the screen matrix, the pending settings, the two programs, the vertex
+// Engine start-up: the screen matrix, the pending settings, the programs, the vertex
 // declaration and the shared quad index buffer. Shutdown destroys the programs and the
 // declaration (the index buffer goes with the resource list at exit).
 void InitDrawState();
@@ -74,7 +74,9 @@ void InvalidateDrawState();
 // primitive count (quads keep their vertex count). A count too small for the kind gives 0.
 uint32_t SetupDrawCall(uint32_t kind, uint32_t* count);
 // SetupDrawCall and the draw from user memory. Nothing is drawn for a count that makes no
-// whole primitive; quads draw whole quads only, at most kMaxQuadDrawVertices vertices.
+// whole primitive; quads draw whole quads only, at most kMaxQuadDrawVertices vertices. A
+// textured draw whose vertices are all opaque white goes without the vertex colour (the
+// texel program): the same picture, which the software renderer draws faster.
 void DrawUserPrimitives(const SDrawVertex* vertices, uint32_t kind, uint32_t count);
 
 // The device's blending as a textured draw finds it.
@@ -154,6 +156,7 @@ CResource_IndexBuffer* GetQuadIndexBuffer();
 struct SDrawStateView {
   const DrawProgram* currentProgram;
   const DrawProgram* texturedProgram;
+  const DrawProgram* texelProgram;
   const DrawProgram* colourProgram;
   TextureRecord* texture;
   uint32_t addressU, addressV;

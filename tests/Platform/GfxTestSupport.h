@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -52,6 +54,23 @@ struct SRgba {
 };
 inline std::ostream& operator<<(std::ostream& out, const SRgba& c) {
   return out << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+
+// The software renderer shades a 64 x 64 tile holding only rectangles drawn into a target
+// without a depth buffer by another path (8-bit steps) than other tiles: which one a pixel
+// takes depends on all that is drawn in its tile, so the same picture may come out a level
+// apart for each layer blended over another (two in the layouts tested).
+constexpr int kRasterRounding = 2;
+inline bool SameUpToRounding(const SRgba& a, const SRgba& b) {
+  auto near = [](uint8_t x, uint8_t y) { return std::abs(int{x} - int{y}) <= kRasterRounding; };
+  return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
+}
+// The largest difference of one channel between two frames (256 where their sizes differ).
+inline int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size()) return 256;
+  int largest = 0;
+  for (size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(int{a[i]} - int{b[i]}));
+  return largest;
 }
 
 class CGfxFixture : public ::testing::Test {

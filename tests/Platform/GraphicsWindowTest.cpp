@@ -1,6 +1,6 @@
 // The back buffer drawn straight into the window: when the device does it, that it draws the
-// same pixels as a back buffer of its own, and that moving in and out of the window keeps
-// what the back buffer and its depth buffer hold.
+// same pixels as a back buffer of its own (with a depth buffer bound only where it is
+// tested), and that moving in and out of the window keeps what the back buffer holds.
 
 #include <thread>
 #include <tuple>
@@ -12,10 +12,20 @@ using namespace gfxtest;
 
 namespace {
 
+// A device made without a depth buffer: the window, which holds none, can then take its back
+// buffer.
+SGfxPresentParams WithoutDepth() {
+  SGfxPresentParams params;
+  params.enableAutoDepthStencil = false;
+  return params;
+}
+
 class GraphicsWindow : public CGfxFixture {
  protected:
+  void SetUp() override { Open(kSize, kSize, WithoutDepth()); }
+
   // Starts over with a window of the given size and a 64 x 64 back buffer.
-  void Reopen(int windowWidth, int windowHeight, SGfxPresentParams params = {}) {
+  void Reopen(int windowWidth, int windowHeight, SGfxPresentParams params = WithoutDepth()) {
     TearDown();
     Open(windowWidth, windowHeight, params);
   }
@@ -39,9 +49,11 @@ class GraphicsWindow : public CGfxFixture {
   }
 
   // Every way of reaching the back buffer at once: clears (whole, in rectangles, inside a
-  // viewport), depth-tested and culled draws, a textured quad at pixel edges in an offset
-  // viewport, blending, a render target drawn, copied both ways and sampled. Returns the
-  // back buffer's pixels followed by the render target's.
+  // viewport), overlapping and culled draws, a textured quad at pixel edges in an offset
+  // viewport, blending, a render target drawn, copied both ways and sampled. With the
+  // device's depth buffer the overlapping quads are depth-tested, without it drawn back to
+  // front: the same pixels either way. Returns the back buffer's pixels followed by the
+  // render target's.
   std::vector<uint8_t> DrawScene() {
     std::vector<uint32_t> texels(8 * 8);
     for (uint32_t y = 0; y < 8; ++y)
@@ -51,17 +63,25 @@ class GraphicsWindow : public CGfxFixture {
     CGfxTexture* targetTexture = nullptr;
     CGfxSurface* target = RenderTarget(16, &targetTexture);
     CGfxSurface* depth = nullptr;
-    EXPECT_EQ(m_device->GetDepthStencilSurface(&depth), GFX_OK);
-    Hold(depth);
+    if (m_device->GetPresentParams().enableAutoDepthStencil) {
+      EXPECT_EQ(m_device->GetDepthStencilSurface(&depth), GFX_OK);
+      Hold(depth);
+    }
 
     const SGfxRect band = {10, 20, 30, 25};
-    EXPECT_EQ(m_device->Clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0x80112233, 1.0f, 0), GFX_OK);
+    const uint32_t clearDepth = depth ? uint32_t{GFX_CLEAR_ZBUFFER} : 0u;
+    EXPECT_EQ(m_device->Clear(0, nullptr, GFX_CLEAR_TARGET | clearDepth, 0x80112233, 1.0f, 0), GFX_OK);
     EXPECT_EQ(m_device->Clear(1, &band, GFX_CLEAR_TARGET, 0xFFFF0000, 1.0f, 0), GFX_OK);
     EXPECT_EQ(m_device->BeginScene(), GFX_OK);
     UsePrograms(false);
-    m_device->SetRenderState(GFX_RS_ZFUNC, GFX_CMP_LESS);
-    EXPECT_EQ(DrawQuad(0, 40, 20, 60, 0xFF00FF00, 0.3f), GFX_OK);
-    EXPECT_EQ(DrawQuad(10, 45, 30, 55, 0xFF0000FF, 0.6f), GFX_OK);  // behind the green one where they meet
+    if (depth) {
+      m_device->SetRenderState(GFX_RS_ZFUNC, GFX_CMP_LESS);
+      EXPECT_EQ(DrawQuad(0, 40, 20, 60, 0xFF00FF00, 0.3f), GFX_OK);
+      EXPECT_EQ(DrawQuad(10, 45, 30, 55, 0xFF0000FF, 0.6f), GFX_OK);  // behind the green one where they meet
+    } else {
+      EXPECT_EQ(DrawQuad(10, 45, 30, 55, 0xFF0000FF, 0.6f), GFX_OK);
+      EXPECT_EQ(DrawQuad(0, 40, 20, 60, 0xFF00FF00, 0.3f), GFX_OK);
+    }
     m_device->SetRenderState(GFX_RS_ZENABLE, 0);
     const SVertex clockwise[3] = {{34, 30, 0.5f, 0xFFFFFF00, 0, 0}, {44, 30, 0.5f, 0xFFFFFF00, 0, 0},
                                   {34, 40, 0.5f, 0xFFFFFF00, 0, 0}};
@@ -121,20 +141,17 @@ TEST_F(GraphicsWindow, BackBufferGoesIntoTheWindowOnlyWhereItFits) {
     const char* what;
     int windowWidth, windowHeight;
     bool autoDepth;
-    EGfxFormat depthFormat;
     bool inWindow;
   };
   const SCase cases[] = {
-      {"same size", kSize, kSize, true, GFX_FMT_D24S8, true},
-      {"no depth buffer", kSize, kSize, false, GFX_FMT_D24S8, true},
-      {"window wider", kSize + 16, kSize, true, GFX_FMT_D24S8, false},
-      {"window lower", kSize, kSize - 8, true, GFX_FMT_D24S8, false},
-      {"16-bit depth, which the window does not have", kSize, kSize, true, GFX_FMT_D16, false},
+      {"same size", kSize, kSize, false, true},
+      {"with a depth buffer, which the window does not hold", kSize, kSize, true, false},
+      {"window wider", kSize + 16, kSize, false, false},
+      {"window lower", kSize, kSize - 8, false, false},
   };
   for (const SCase& c : cases) {
     SGfxPresentParams params;
     params.enableAutoDepthStencil = c.autoDepth;
-    params.autoDepthStencilFormat = c.depthFormat;
     Reopen(c.windowWidth, c.windowHeight, params);
     EXPECT_EQ(m_device->DrawsIntoWindow(), c.inWindow) << c.what;
     EXPECT_EQ(m_device->Present(), GFX_OK) << c.what;
@@ -144,7 +161,10 @@ TEST_F(GraphicsWindow, BackBufferGoesIntoTheWindowOnlyWhereItFits) {
 TEST_F(GraphicsWindow, WindowAndOwnBackBufferDrawTheSamePixels) {
   ASSERT_TRUE(m_device->DrawsIntoWindow());
   const std::vector<uint8_t> inWindow = DrawScene();
-  Reopen(kSize + 16, kSize + 8);
+  EXPECT_TRUE(m_device->DrawsIntoWindow());
+  // A back buffer of its own with the device's depth buffer, which only the depth-tested
+  // quads are drawn with.
+  Reopen(kSize + 16, kSize + 8, SGfxPresentParams());
   ASSERT_FALSE(m_device->DrawsIntoWindow());
   const std::vector<uint8_t> apart = DrawScene();
   ASSERT_EQ(inWindow.size(), apart.size());
@@ -167,35 +187,27 @@ TEST_F(GraphicsWindow, WindowAndOwnBackBufferDrawTheSamePixels) {
   EXPECT_EQ(Pixel(inWindow, kSize, 50, 44), (SRgba{0, 255, 128, 255}));            // copied back, top left
 }
 
-TEST_F(GraphicsWindow, MovingOutOfTheWindowAndBackKeepsColourAndDepth) {
+TEST_F(GraphicsWindow, MovingOutOfTheWindowAndBackKeepsWhatItHolds) {
   ASSERT_TRUE(m_device->DrawsIntoWindow());
-  ASSERT_EQ(m_device->Clear(0, nullptr, GFX_CLEAR_TARGET | GFX_CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), GFX_OK);
-  ASSERT_EQ(m_device->BeginScene(), GFX_OK);
-  UsePrograms(false);
-  ASSERT_EQ(DrawQuad(0, 0, 8, 4, 0xFFFF0000, 0.25f), GFX_OK);
-  ASSERT_EQ(m_device->EndScene(), GFX_OK);
-  // Behind the red quad (0.25) nothing shows: the depth came along if the top stays red.
-  // Each later quad lies a little nearer than the one before.
-  auto drawBehind = [&](uint32_t colour, float z) {
+  ASSERT_EQ(m_device->Clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0), GFX_OK);
+  // Bands two rows high down the left edge, each drawn where the back buffer is then.
+  auto drawBand = [&](float top, uint32_t colour, float z = 0.5f) {
     ASSERT_EQ(m_device->BeginScene(), GFX_OK);
     UsePrograms(false);
-    m_device->SetRenderState(GFX_RS_ZFUNC, GFX_CMP_LESS);
-    ASSERT_EQ(DrawQuad(0, 0, 8, 8, colour, z), GFX_OK);
+    ASSERT_EQ(DrawQuad(0, top, 8, top + 2, colour, z), GFX_OK);
     ASSERT_EQ(m_device->EndScene(), GFX_OK);
   };
+  drawBand(0, 0xFFFF0000);
 
   // A shared context cannot reach the window: the back buffer leaves it while one lives.
   SGfxSharedContext* shared = m_device->CreateSharedContext();
   ASSERT_NE(shared, nullptr);
   EXPECT_FALSE(m_device->DrawsIntoWindow());
-  drawBehind(0xFF00FF00, 0.5f);
-  auto pixels = ReadBack();
-  EXPECT_EQ(Pixel(pixels, kSize, 3, 3), (SRgba{255, 0, 0, 255}));
-  EXPECT_EQ(Pixel(pixels, kSize, 3, 5), (SRgba{0, 255, 0, 255}));
+  drawBand(2, 0xFF00FF00);
   uint32_t drawResult = 1;
   std::thread worker([&] {
     if (!m_device->MakeSharedContextCurrent(shared)) return;
-    drawBehind(0xFF0000FF, 0.4f);  // the worker sees the same depth
+    drawBand(4, 0xFF0000FF);
     drawResult = GFX_OK;
     m_device->ReleaseSharedContext();
   });
@@ -203,35 +215,27 @@ TEST_F(GraphicsWindow, MovingOutOfTheWindowAndBackKeepsColourAndDepth) {
   EXPECT_EQ(drawResult, GFX_OK);
   m_device->DestroySharedContext(shared);
   EXPECT_TRUE(m_device->DrawsIntoWindow());
-  drawBehind(0xFFFFFFFF, 0.3f);
-  pixels = ReadBack();
-  EXPECT_EQ(Pixel(pixels, kSize, 3, 3), (SRgba{255, 0, 0, 255}));
-  EXPECT_EQ(Pixel(pixels, kSize, 3, 5), (SRgba{255, 255, 255, 255}));
+  drawBand(6, 0xFFFFFFFF);
 
-  // A render target drawn with the back buffer's depth buffer and depth testing off leaves
-  // the back buffer in the window; with depth testing on, the pair needs a framebuffer of
-  // its own, and the back buffer leaves the window with what it holds.
-  CGfxSurface* backBuffer = BackBuffer();
-  CGfxSurface* target = RenderTarget(8);
-  ASSERT_EQ(m_device->SetRenderTarget(0, target), GFX_OK);
-  ASSERT_EQ(m_device->Clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0), GFX_OK);
-  ASSERT_EQ(m_device->BeginScene(), GFX_OK);
-  UsePrograms(false, 8, 8);
-  m_device->SetRenderState(GFX_RS_ZENABLE, 0);
-  ASSERT_EQ(DrawQuad(0, 0, 8, 8, 0xFFFFFFFF), GFX_OK);
+  // A depth buffer of the engine's leaves the back buffer in the window while nothing tests
+  // or clears depth; the first that does pairs them, and the back buffer leaves the window
+  // for good with what it holds.
+  CGfxSurface* depth = nullptr;
+  ASSERT_EQ(m_device->CreateDepthStencilSurface(kSize, kSize, GFX_FMT_D24S8, 0, 0, false, &depth), GFX_OK);
+  Hold(depth);
+  ASSERT_EQ(m_device->SetDepthStencilSurface(depth), GFX_OK);
+  drawBand(8, 0xFFFF00FF);
   EXPECT_TRUE(m_device->DrawsIntoWindow());
-  m_device->SetRenderState(GFX_RS_ZENABLE, 1);
-  ASSERT_EQ(DrawQuad(0, 0, 8, 8, 0xFF00FF00, 0.28f), GFX_OK);  // behind the red quad's depth in the top rows
-  ASSERT_EQ(m_device->EndScene(), GFX_OK);
+  ASSERT_EQ(m_device->Clear(0, nullptr, GFX_CLEAR_ZBUFFER, 0, 1.0f, 0), GFX_OK);
   EXPECT_FALSE(m_device->DrawsIntoWindow());
-  std::vector<uint8_t> targetPixels;
-  ASSERT_EQ(m_device->ReadSurface(target, targetPixels), GFX_OK);
-  EXPECT_EQ(Pixel(targetPixels, 8, 3, 3), (SRgba{255, 255, 255, 255}));
-  EXPECT_EQ(Pixel(targetPixels, 8, 3, 5), (SRgba{0, 255, 0, 255}));
-  ASSERT_EQ(m_device->SetRenderTarget(0, backBuffer), GFX_OK);
-  pixels = ReadBack();
-  EXPECT_EQ(Pixel(pixels, kSize, 3, 3), (SRgba{255, 0, 0, 255}));
-  EXPECT_EQ(Pixel(pixels, kSize, 3, 5), (SRgba{255, 255, 255, 255}));
+  m_device->SetRenderState(GFX_RS_ZENABLE, 1);
+  m_device->SetRenderState(GFX_RS_ZFUNC, GFX_CMP_LESS);
+  drawBand(10, 0xFF00FFFF, 0.25f);
+  drawBand(10, 0xFF808080, 0.5f);  // behind: hidden
+  const auto pixels = ReadBack();
+  const SRgba expected[] = {{255, 0, 0, 255}, {0, 255, 0, 255},   {0, 0, 255, 255},
+                            {255, 255, 255, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}};
+  for (int band = 0; band < 6; ++band) EXPECT_EQ(Pixel(pixels, kSize, 3, band * 2 + 1), expected[band]) << band;
   EXPECT_EQ(m_device->Present(), GFX_OK);
   EXPECT_FALSE(m_device->DrawsIntoWindow());  // for good: the engine pairs them again
 }

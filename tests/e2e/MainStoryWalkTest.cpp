@@ -55,7 +55,6 @@ constexpr SPixelRect kFireplaceEdge = {20, 300, 120, 520};
 
 bool IsSteel(SRgb c) { return c.r > 110 && std::abs(c.r - c.b) < 30 && std::abs(c.r - c.g) < 30; }
 bool IsFlame(SRgb c) { return c.r > 180 && c.g > 150; }
-bool IsDark(SRgb c) { return c.Sum() < 75; }
 bool IsBrass(SRgb c) { return c.r > 120 && c.g > 80 && c.b < 70 && c.r > c.b + 60; }
 bool IsCream(SRgb c) { return c.r > 190 && c.g > 180 && c.b > 150; }
 
@@ -85,9 +84,11 @@ TEST_F(MainStoryWalkTest, ANewGameWalksThreePlacesUsesAnItemPausesAndComesBackFr
   const SRgb sky = gate.Pixel(700, 150);
   EXPECT_TRUE(sky.g > sky.b && sky.g > 40) << int(sky.r) << "," << int(sky.g) << "," << int(sky.b);
   EXPECT_EQ(gate.Count(kFirstSlotFace, IsSteel), 0);
-  // The knife sits in the first slot of the bar; the opened gate shows the dark path beyond.
+  // The knife sits in the first slot of the bar; the gate swings aside for the path beyond: a
+  // good part of its area changes clearly (a count of dark pixels there would hang on a level
+  // or two of the dusk's grain, which lies about the darkness threshold).
   EXPECT_GT(taken.Count(kFirstSlotFace, IsSteel), 20);
-  EXPECT_GT(std::abs(open.Count(kGateBars, IsDark) - taken.Count(kGateBars, IsDark)), 1000);
+  EXPECT_GT(open.CountDifferences(taken, kGateBars, 24), kGateBars.Width() * kGateBars.Height() / 10);
 
   // Through the gate, along the path, into the hall and the study: each a place of its own.
   const CCapturedFrame path = Frame(kOnPath), hall = Frame(kInHall), study = Frame(kInStudy);

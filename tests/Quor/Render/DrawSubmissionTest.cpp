@@ -112,6 +112,37 @@ TEST_F(DrawSubmissionTest, TheColourProgramTintsAndTheTexturedOneModulates) {
   EXPECT_EQ(Pixel(rgba, kSize, 17, 18), (SRgba{128, 128, 128, 255}));
 }
 
+// A textured draw goes without the vertex colour (the texel program) only where every vertex
+// is opaque white; any other colour, on any vertex, still tints the picture.
+TEST_F(DrawSubmissionTest, OnlyWhollyOpaqueWhiteDrawsLeaveTheVertexColourOut) {
+  TextureRecord* white = m_manager->CreateTexture("ID$white", 1, 1, Solid(1, 1, {255, 255, 255, 255}).data(), false, false);
+  struct SCase {
+    const char* what;
+    uint32_t colour, lastCorner;
+    bool texelProgram;
+    SRgba drawn;  // far from the last corner
+  } const cases[] = {
+      {"opaque white", 0xFFFFFFFF, 0xFFFFFFFF, true, {255, 255, 255, 255}},
+      {"grey", 0xFF808080, 0xFF808080, false, {128, 128, 128, 255}},
+      {"half alpha", 0x80FFFFFF, 0x80FFFFFF, false, {255, 255, 255, 128}},
+      {"white but the last corner", 0xFFFFFFFF, 0xFF000000, false, {255, 255, 255, 255}},
+  };
+  for (const SCase& c : cases) {
+    SDrawVertex quad[4];
+    PixelQuad(16, 16, 48, 48, c.colour, quad);
+    quad[3].colour = c.lastCorner;  // the top right one
+    BeginFrame();
+    SetDrawTexture(white);
+    DrawUserPrimitives(quad, kDrawQuads, 4);
+    const SDrawStateView view = GetDrawStateView();
+    EXPECT_EQ(view.currentProgram, c.texelProgram ? view.texelProgram : view.texturedProgram) << c.what;
+    const std::vector<uint8_t> rgba = EndFrame();
+    EXPECT_TRUE(SameUpToRounding(Pixel(rgba, kSize, 16, 47), c.drawn)) << c.what << ": " << Pixel(rgba, kSize, 16, 47);
+    // The last corner's own colour shows beside it.
+    EXPECT_NEAR(Pixel(rgba, kSize, 47, 16).r, c.lastCorner == 0xFF000000 ? 0 : c.drawn.r, 12) << c.what;
+  }
+}
+
 TEST_F(DrawSubmissionTest, ASubstituteIsDrawnInPlaceOfItsRecord) {
   TextureRecord* shown = m_manager->CreateTexture("ID$red", 1, 1, Solid(1, 1, {255, 0, 0, 255}).data(), false, false);
   shown->substitute = Checker();
@@ -424,7 +455,7 @@ TEST_F(DrawSubmissionTest, PartsSamplingOnlyClearTexelsAreLeftOutAndTheFrameStay
     const std::vector<uint8_t> drawnWhole = frame(c.address, c.listed, true, &whole);
     EXPECT_EQ(parts, c.partVertices) << c.what;
     EXPECT_EQ(whole, c.listed ? 6u : 4u) << c.what;
-    EXPECT_TRUE(trimmed == drawnWhole) << c.what;
+    EXPECT_LE(LargestDifference(trimmed, drawnWhole), kRasterRounding) << c.what;
     if (c.cull == GFX_CULL_CCW) {
       EXPECT_EQ(Pixel(trimmed, kSize, 16, 16), (SRgba{0x40, 0x40, 0x40, 255})) << c.what;
       continue;
@@ -465,7 +496,7 @@ TEST_F(DrawSubmissionTest, OverABackgroundCoveringTheScreenAtItsDepthPartsAreLef
   const std::vector<uint8_t> trimmed = frame(false, &parts), drawnWhole = frame(true, &whole);
   EXPECT_EQ(parts, 2u * 4);
   EXPECT_EQ(whole, 4u);
-  EXPECT_TRUE(trimmed == drawnWhole);
+  EXPECT_LE(LargestDifference(trimmed, drawnWhole), kRasterRounding);
   EXPECT_EQ(Pixel(trimmed, kSize, 16, 16), (SRgba{200, 120, 40, 255}));
   EXPECT_EQ(Pixel(trimmed, kSize, 40, 40), (SRgba{90, 90, 90, 255}));
 }

@@ -23,6 +23,9 @@
 
 namespace rendertest {
 
+using gfxtest::kRasterRounding;
+using gfxtest::LargestDifference;
+using gfxtest::SameUpToRounding;
 using gfxtest::SRgba;
 
 using hmtest::Reported;

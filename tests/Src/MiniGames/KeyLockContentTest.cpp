@@ -58,11 +58,12 @@ class KeyLockContentTest : public overlaytest::CBuiltContentFixture {
       }
     return count;
   }
-  // Pixels of the block [x0, x1) x [y0, y1) that differ between two frames.
+  // Pixels of the block [x0, x1) x [y0, y1) that differ between two frames (by more than the
+  // renderer's rounding).
   static int Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int x0, int y0, int x1, int y1) {
     int count = 0;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) count += !(Pixel(a, kSize, x, y) == Pixel(b, kSize, x, y));
+      for (int x = x0; x < x1; ++x) count += !SameUpToRounding(Pixel(a, kSize, x, y), Pixel(b, kSize, x, y));
     return count;
   }
 
