@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <errno.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,6 +189,12 @@ bool PlatformSetCurrentFolder(const char* path, char* error, size_t errorSize) {
   if (chdir(path) == 0) return true;
   std::snprintf(error, errorSize, "cannot change to \"%s\": %s", path, std::strerror(errno));
   return false;
+}
+
+void PlatformReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void PlatformResetState() {

@@ -50,6 +50,10 @@ void PlatformPickLocaleName(const char* language, const char* lcAll, const char*
 bool PlatformExecutablePath(char* out, size_t outSize, char* error, size_t errorSize);
 // Makes the folder the process's current folder; false with a reason when it cannot.
 bool PlatformSetCurrentFolder(const char* path, char* error, size_t errorSize);
+// Hands the memory the program has freed back to the system. The allocator keeps freed pages
+// for later allocations otherwise, and the resident size then only grows as blocks of other
+// sizes come and go (a place's pictures, say).
+void PlatformReturnFreedMemory();
 // Brings the platform layer back to the state a new process finds it in: the main window and
 // the media library shut down (with the GL driver and its threads), no quit seen or posted, the
 // test driver idle, no input followed and no controller open, the kept user data folder

@@ -7,6 +7,7 @@
 #include "Framework/Scene/omSprite2DNode.h"
 #include "Framework/omInput.h"
 #include "Framework/omInputModule.h"
+#include "Platform/PlatformSystem.h"
 #include "Quor/ReportError.h"
 #include "Src/World/Vey_EmitterGroup.h"
 #include "Src/World/Vey_EmitterPool.h"
@@ -82,6 +83,8 @@ void CResourceLayoutShelf::UnloadPlace(const std::vector<std::string>& names) {
     Release(m_kept.back());
     m_kept.pop_back();
   }
+  // What the place's pictures took goes back to the system, not only to the allocator.
+  PlatformReturnFreedMemory();
 }
 
 void CResourceLayoutShelf::Release(const SKeptPlace& place) {
