@@ -375,8 +375,8 @@ bool SGfxDeviceImpl::WantsWindow() const {
 
 // Storage of its own for a back-buffer surface, as its description says. A colour surface of
 // one sample is a texture whose texels keep the order B, G, R, A, as the game's textures do:
-// the software renderer draws textured rectangles into such a target row by row, several
-// times faster than pixel block by block.
+// the software renderer draws textured rectangles into such a target row by row, nearly twice
+// as fast as pixel block by block.
 void SGfxDeviceImpl::GiveStorage(CGfxSurface* surface) {
   const SGfxSurfaceDesc& desc = surface->m_desc;
   surface->m_inWindow = false;

@@ -73,8 +73,8 @@ class CGfxSurface : public CGfxObject {
   uint32_t m_colourTexture = 0;
   uint32_t m_renderbuffer = 0;
   bool m_ownsStorage = false;
-  // The back buffer and its depth buffer may live in the window's own framebuffer instead of
-  // a renderbuffer: Present then has nothing to copy.
+  // The back buffer may live in the window's own framebuffer instead of storage of its own:
+  // Present then has nothing to copy.
   bool m_inWindow = false;
   bool m_depth = false;
   // A depth surface that holds one value everywhere since its last whole clear, and which.

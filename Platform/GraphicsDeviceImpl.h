@@ -246,8 +246,8 @@ struct SGfxDeviceImpl {
   // format, as the main context found it when created, can stand in for the back buffer.
   uint32_t windowWidth = 0, windowHeight = 0;
   bool windowHoldsColour = false;
-  // Set for good once the engine pairs the back buffer's depth with another target (or the
-  // back buffer with another depth buffer): the window's framebuffer cannot do that.
+  // Set for good once the engine pairs the back buffer with a depth buffer: the window's
+  // framebuffer, which holds none, cannot do that.
   bool windowRefused = false;
 
   // The context whose vertex arrays and bound program the translation context last set: the

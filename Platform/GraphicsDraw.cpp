@@ -130,8 +130,8 @@ bool SGfxDeviceImpl::TargetFor(SGfxContext* ctx, CGfxSurface* colour, CGfxSurfac
 
 // Binds the render target, with its depth buffer only where `depthUsed`: the draw tests depth
 // (DrawNeedsDepthTest) or the clear reaches it. Left out otherwise, it changes nothing, and
-// the software renderer draws rectangles into a target without one row by row, several times
-// faster; a smaller one (the back buffer's, under a larger picture) would also cut the
+// the software renderer draws rectangles into a target without one row by row, nearly twice
+// as fast; a smaller one (the back buffer's, under a larger picture) would also cut the
 // drawing to its size. Paired with the back buffer in the window, which holds none, the back
 // buffer leaves the window for good, as the pair needs one framebuffer object.
 bool SGfxDeviceImpl::BindTarget(SGfxContext* ctx, bool depthUsed) {

@@ -12,8 +12,8 @@
 namespace {
 
 // Texels with alpha are asked for without a size: the driver then keeps the order they come
-// in (B, G, R, A), which the software renderer samples and draws into row by row, several
-// times faster than by pixel blocks; 8 bits a channel either way.
+// in (B, G, R, A), which the software renderer samples and draws into row by row, nearly
+// twice as fast as by pixel blocks; 8 bits a channel either way.
 GLenum TextureInternalFormat(EGfxFormat format) { return format == GFX_FMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA; }
 
 }  // namespace
