@@ -191,6 +191,16 @@ bool PlatformSetCurrentFolder(const char* path, char* error, size_t errorSize) {
   return false;
 }
 
+void PlatformMapLargeBlocksApart() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, int(kLargeBlockBytes));
+  // A bound set by hand stops the allocator raising the other, which would stay at 128 KB and
+  // give the heap's end back, to take it again, within every frame. What the heap frees goes
+  // back at each place change (PlatformReturnFreedMemory).
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
 void PlatformReturnFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);

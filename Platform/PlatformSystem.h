@@ -50,6 +50,13 @@ void PlatformPickLocaleName(const char* language, const char* lcAll, const char*
 bool PlatformExecutablePath(char* out, size_t outSize, char* error, size_t errorSize);
 // Makes the folder the process's current folder; false with a reason when it cannot.
 bool PlatformSetCurrentFolder(const char* path, char* error, size_t errorSize);
+// Blocks from kLargeBlockBytes up (a picture's texels, a file read whole, the driver's buffers)
+// get pages of their own, unmapped as soon as they are freed. Left to itself the allocator raises
+// that bound to the largest block freed so far and carves later pictures from its heap, where
+// the small blocks allocated between them keep its pages resident once the pictures are gone:
+// the resident size then creeps up from place to place. Called once, at the program's start.
+constexpr size_t kLargeBlockBytes = 256 * 1024;
+void PlatformMapLargeBlocksApart();
 // Hands the memory the program has freed back to the system. The allocator keeps freed pages
 // for later allocations otherwise, and the resident size then only grows as blocks of other
 // sizes come and go (a place's pictures, say).

@@ -1,6 +1,7 @@
 #include "Platform/PlatformTestDriver.h"
 
 #include "Platform/EventPump.h"
+#include "Platform/PlatformSystem.h"
 #include "Platform/PlatformWindow.h"
 
 #include <SDL.h>
@@ -55,7 +56,10 @@ struct SDriver {
   uint16_t modifiers = KMOD_NONE;
   uint32_t stopInSaveFrame = 0;  // 0: saves run through
   uint32_t windowWidth = 0, windowHeight = 0;  // 0: the game chooses
-  FILE* frameLog = nullptr;  // a line per frame: its number, the process's CPU time and resident memory
+  FILE* frameLog = nullptr;  // a line per frame: its number, CPU time, resident memory, wall time
+  uint64_t frameLogOpenedMicros = 0;  // the frame log's wall time counts from here
+  uint32_t startedFrame = 0;          // the frame whose events were last taken, and when (log's clock)
+  uint64_t startedWallMicros = 0;
 };
 
 SDriver g_driver;
@@ -290,6 +294,7 @@ bool OpenFrameLog(const std::string& path, char* error, size_t errorSize) {
   }
   // A line at a time, so a run that is killed keeps every frame it logged.
   std::setvbuf(g_driver.frameLog, nullptr, _IOLBF, 0);
+  g_driver.frameLogOpenedMicros = PlatformTicksMicros();
   return true;
 }
 
@@ -310,11 +315,28 @@ uint64_t ResidentKb() {
   return read ? resident * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) / 1024u : 0;
 }
 
+// Microseconds on the steady clock since the frame log was opened.
+uint64_t WallMicros() { return PlatformTicksMicros() - g_driver.frameLogOpenedMicros; }
+
+// A frame begins when its events are taken; its update and drawing follow.
+void NoteFrameStart() {
+  const uint32_t coming = g_driver.frame + 1;
+  if (!g_driver.frameLog || g_driver.startedFrame == coming) return;
+  g_driver.startedFrame = coming;
+  g_driver.startedWallMicros = WallMicros();
+}
+
+// Written once the frame's update is done, before it is drawn: whether the game then waits for
+// the player is what the frame shows.
 void LogFrame(uint32_t frame) {
   if (!g_driver.frameLog) return;
   const auto named = g_driver.namedCaptures.find(frame);
-  std::fprintf(g_driver.frameLog, "%u %llu %llu%s%s\n", frame, static_cast<unsigned long long>(ProcessCpuMicros()),
-               static_cast<unsigned long long>(ResidentKb()), named == g_driver.namedCaptures.end() ? "" : " ",
+  const bool waiting = g_driver.idleProbe && g_driver.idleProbe();
+  const uint64_t started = g_driver.startedFrame == frame ? g_driver.startedWallMicros : WallMicros();
+  std::fprintf(g_driver.frameLog, "%u %llu %llu %llu %d%s%s\n", frame,
+               static_cast<unsigned long long>(ProcessCpuMicros()), static_cast<unsigned long long>(ResidentKb()),
+               static_cast<unsigned long long>(started), waiting ? 1 : 0,
+               named == g_driver.namedCaptures.end() ? "" : " ",
                named == g_driver.namedCaptures.end() ? "" : named->second.c_str());
 }
 
@@ -552,6 +574,7 @@ bool PlatformTestDriverSend(const char* line, char* error, size_t errorSize) {
 }
 
 void PlatformTestDriverBeforePump() {
+  NoteFrameStart();
   if (!g_driver.armed) return;
   if (g_driver.frameLimit != 0 && g_driver.frame >= g_driver.frameLimit) {
     TellUnfinishedWait();

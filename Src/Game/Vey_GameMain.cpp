@@ -165,6 +165,7 @@ int RunApplication(int argumentCount) {
 }  // namespace
 
 int GameMain(int argumentCount) {
+  PlatformMapLargeBlocksApart();
   char showcase[512];
   if (PlatformGetEnv(Vey::CEngineShowcase::kVariable, showcase, sizeof showcase)) return RunShowcase();
   return RunApplication(argumentCount);

@@ -173,25 +173,30 @@ TEST_F(TestDriverTest, IdleWaitsHoldTheRestOfTheScriptAndRestartItsFrameCount) {
   PlatformShutdown();
 }
 
-// The frame log: a line as each frame begins, with the CPU the process spent and the memory it
-// holds so far, and the name a script's capture line gave the frame.
+// The frame log: a line per frame once its update is done, with the CPU the process spent and the
+// memory it holds so far, when the frame began, whether the program then waits for the player,
+// and the name a script's capture line gave the frame.
 TEST_F(TestDriverTest, TheFrameLogFollowsTheCpuSpentAndTheMemoryHeldFrameByFrame) {
   ASSERT_TRUE(hmtest::StartFreshPlatform());
   const std::string log = std::string(HM_BINARY_DIR) + "/test-home/frame-log.txt";
   setenv("HOLLOWMERE_INPUT", WriteScript("frame-log-script.txt", "2 capture marked\n").c_str(), 1);
   setenv("HOLLOWMERE_FRAME_LOG", log.c_str(), 1);
   ASSERT_EQ(LoadError(), "");
+  PlatformTestDriverSetIdleProbe(&ProgramWaits);
   PlatformTestDriverArm();
   std::vector<char> held;
   for (uint32_t frame = 1; frame <= 3; ++frame) {
     PlatformPumpMessages(nullptr, nullptr);
-    PlatformTestDriverBeginFrame();
-    if (frame != 2) continue;
-    // Frame 2 spins for 30 ms of CPU and takes 64 MB it touches.
-    const std::clock_t until = std::clock() + CLOCKS_PER_SEC * 30 / 1000;
-    while (std::clock() < until) {
+    // Frame 2's update spins for 30 ms of CPU, takes 64 MB it touches and leaves the program
+    // waiting for the player.
+    if (frame == 2) {
+      const std::clock_t until = std::clock() + CLOCKS_PER_SEC * 30 / 1000;
+      while (std::clock() < until) {
+      }
+      held.assign(64u << 20, 1);
     }
-    held.assign(64u << 20, 1);
+    g_programWaits = frame >= 2;
+    PlatformTestDriverBeginFrame();
   }
   PlatformShutdown();
   PlatformTestDriverReset();  // closes the log
@@ -199,7 +204,8 @@ TEST_F(TestDriverTest, TheFrameLogFollowsTheCpuSpentAndTheMemoryHeldFrameByFrame
   std::ifstream lines(log);
   struct SLine {
     uint32_t frame;
-    unsigned long long cpu, rssKb;
+    unsigned long long cpu, rssKb, startMicros;
+    int waiting;
     std::string name;
   };
   std::vector<SLine> read;
@@ -207,7 +213,7 @@ TEST_F(TestDriverTest, TheFrameLogFollowsTheCpuSpentAndTheMemoryHeldFrameByFrame
   while (std::getline(lines, text)) {
     SLine line{};
     std::istringstream words(text);
-    ASSERT_TRUE(words >> line.frame >> line.cpu >> line.rssKb) << text;
+    ASSERT_TRUE(words >> line.frame >> line.cpu >> line.rssKb >> line.startMicros >> line.waiting) << text;
     words >> line.name;
     read.push_back(line);
   }
@@ -215,10 +221,15 @@ TEST_F(TestDriverTest, TheFrameLogFollowsTheCpuSpentAndTheMemoryHeldFrameByFrame
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(read[i].frame, i + 1);
   EXPECT_EQ(read[1].name, "marked");
   EXPECT_EQ(read[0].name + read[2].name, "");
-  EXPECT_GE(read[2].cpu - read[1].cpu, 25000u);  // the spin, not the wall clock alone
-  EXPECT_LT(read[1].cpu - read[0].cpu, 25000u);
-  EXPECT_GE(read[2].rssKb, read[1].rssKb + 60000u);
+  // The spin is in frame 2's line: its update is done when the line is written.
+  EXPECT_GE(read[1].cpu - read[0].cpu, 25000u);  // the spin, not the wall clock alone
+  EXPECT_LT(read[2].cpu - read[1].cpu, 25000u);
+  EXPECT_GE(read[1].rssKb, read[0].rssKb + 60000u);
   EXPECT_GT(read[0].rssKb, 1000u);
+  // Each frame began when its events were taken: frame 2 lasted through the spin.
+  EXPECT_GE(read[2].startMicros - read[1].startMicros, 25000u);
+  EXPECT_LT(read[1].startMicros - read[0].startMicros, 25000u);
+  EXPECT_EQ(std::vector<int>({read[0].waiting, read[1].waiting, read[2].waiting}), std::vector<int>({0, 1, 1}));
 }
 
 // Without a program that answers, a wait holds the rest of the script for good.

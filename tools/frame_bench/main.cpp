@@ -6,7 +6,8 @@
 // read from the driver's frame log (HOLLOWMERE_FRAME_LOG). The logo screens run on the real
 // clock, as a player sees them, and give their frames, rate and CPU for the whole start.
 // The walkthrough runs (the main story, then the bonus chapter) give the resident memory at
-// each place's and search's first view.
+// each place's and search's first view and at places gone back to, and the frames and wall-clock
+// time from each click that changes the screen to a screen that waits for the player.
 //
 //   frame_bench BUILD_DIR [--screens NAME,...] [--frames N] [--settle N] [--dt SECONDS]
 //                         [--no-walk] [--home DIR]
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,21 +35,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The frame time the walkthrough's scripts count in.
+constexpr const char* kWalkFrameTime = "0.1";
+
 struct SOptions {
   std::string build;
   std::string home;
   std::vector<std::string> screens;  // empty: all
   int frames = 300;
   int settle = 100;
-  std::string dt = "0.1";  // the frame time the walkthrough's scripts count in
+  std::string dt = kWalkFrameTime;
   bool walk = true;
 };
 
-// One line of the frame log: the frame, the process's CPU time so far and its resident memory.
+// One line of the frame log: the frame, the process's CPU time so far, its resident memory, when
+// the frame began, and whether the game waits for the player in what the frame shows.
 struct SFrame {
   uint32_t frame = 0;
   uint64_t cpuMicros = 0;
   uint64_t rssKb = 0;
+  uint64_t startMicros = 0;
+  int waiting = 0;
   std::string name;
 };
 
@@ -63,7 +71,7 @@ std::vector<SFrame> ReadFrameLog(const std::string& path) {
   while (std::getline(lines, text)) {
     std::istringstream words(text);
     SFrame frame;
-    if (words >> frame.frame >> frame.cpuMicros >> frame.rssKb) {
+    if (words >> frame.frame >> frame.cpuMicros >> frame.rssKb >> frame.startMicros >> frame.waiting) {
       words >> frame.name;
       frames.push_back(frame);
     }
@@ -341,6 +349,110 @@ SResult MeasureLogos(const SOptions& options) {
   return result;
 }
 
+// ---- from a click to a screen that waits for the player
+
+// The walkthrough's clicks that change the screen, by the comment ahead of them.
+struct SPressKind {
+  const char* comment;
+  const char* name;
+};
+constexpr SPressKind kPressKinds[] = {{"# walk to location slot ", "place"},
+                                      {"# search slot ", "search"},
+                                      {"# open close-up ", "close-up"},
+                                      {"# open puzzle ", "puzzle"}};
+
+int LineFrame(const std::string& line) { return std::atoi(line.c_str()); }
+
+// The script with a mark (a capture named "press-KIND-TARGET-N": the comment's number, then the
+// click's count) in the frame before each such click's button goes down, so that the pictures
+// it saves cost the measured frames nothing.
+std::string MarkPresses(const std::string& script) {
+  std::istringstream lines(script);
+  std::string line, out, kind;
+  int previousFrame = 0, count = 0;
+  while (std::getline(lines, line)) {
+    if (line.rfind('#', 0) == 0) {
+      kind.clear();
+      for (const SPressKind& press : kPressKinds)
+        if (line.rfind(press.comment, 0) == 0)
+          kind = std::string(press.name) + "-" + std::to_string(std::atoi(line.c_str() + std::strlen(press.comment)));
+    } else if (!kind.empty() && line.find(" mouse down left") != std::string::npos) {
+      const int down = LineFrame(line);
+      if (down - 1 > previousFrame) out += Line(down - 1, "capture press-" + kind + "-" + std::to_string(++count));
+      kind.clear();
+    }
+    if (!line.empty() && line[0] != '#') previousFrame = line.find(" idle") != std::string::npos ? 0 : LineFrame(line);
+    out += line + "\n";
+  }
+  return out;
+}
+
+double Percentile(std::vector<double> values, double share) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+}
+
+// For each kind of click: from the frame whose events hold the button going down to the end of
+// the first frame that shows the game waiting for the player, in frames and in wall-clock
+// milliseconds. The game answers a press in the frame after the one that took it, so the first
+// frame that may show the answer is the one after the press's.
+void PrintPressesToReady(const std::vector<SFrame>& frames, double dt) {
+  std::printf("  from a click to a screen that waits for the player (frames of %.2f s, done without waiting):\n", dt);
+  for (const SPressKind& kind : kPressKinds) {
+    const std::string prefix = std::string("press-") + kind.name + "-";
+    std::vector<double> millis, counts;
+    for (size_t mark = 0; mark + 2 < frames.size(); ++mark) {
+      if (frames[mark].name.rfind(prefix, 0) != 0) continue;
+      const size_t press = mark + 1;
+      size_t ready = press + 1;
+      while (ready + 1 < frames.size() && !frames[ready].waiting) ++ready;
+      if (ready + 1 >= frames.size()) continue;
+      millis.push_back(double(frames[ready + 1].startMicros - frames[press].startMicros) / 1000.0);
+      counts.push_back(double(ready - press));
+    }
+    if (millis.empty()) continue;
+    const size_t over = size_t(std::count_if(millis.begin(), millis.end(), [](double ms) { return ms > 400.0; }));
+    std::printf("    %-9s %3zu clicks: %2.0f frames (at most %2.0f); %6.1f ms median, %6.1f p90, %6.1f most; %zu over 400 ms\n",
+                kind.name, millis.size(), Percentile(counts, 0.5), *std::max_element(counts.begin(), counts.end()),
+                Percentile(millis, 0.5), Percentile(millis, 0.9), *std::max_element(millis.begin(), millis.end()), over);
+  }
+}
+
+// Each place gone back to after the 10th place's first view: its resident memory at the first such
+// visit and at the last, ten frames after the click that went there (its close-ups loaded by
+// then). Places differ in what they hold; the same place should hold the same.
+void PrintPlacesSeenAgain(const std::vector<SFrame>& frames, uint32_t tenthPlaceFrame) {
+  constexpr size_t kLoaded = 10;
+  std::map<int, std::pair<double, double>> visits;  // place: first and last resident MB
+  std::map<int, int> counts;
+  for (size_t i = 0; i + 1 + kLoaded < frames.size(); ++i) {
+    if (frames[i].frame < tenthPlaceFrame || frames[i].name.rfind("press-place-", 0) != 0) continue;
+    const int place = std::atoi(frames[i].name.c_str() + std::strlen("press-place-"));
+    const double mb = double(frames[i + 1 + kLoaded].rssKb) / 1024.0;
+    if (!counts[place]++) visits[place].first = mb;
+    visits[place].second = mb;
+  }
+  std::vector<double> changes;
+  for (const auto& [place, mb] : visits)
+    if (counts[place] >= 2) changes.push_back(mb.second - mb.first);
+  if (changes.empty()) return;
+  std::printf("  places gone back to after the 10th: %zu; last visit against first: %+.1f MB median, %+.1f to %+.1f\n",
+              changes.size(), Percentile(changes, 0.5), *std::min_element(changes.begin(), changes.end()),
+              *std::max_element(changes.begin(), changes.end()));
+}
+
+// Least squares: how much the values rise from one to the next.
+double Trend(const std::vector<double>& values) {
+  const double n = double(values.size()), meanX = (n - 1) / 2;
+  double meanY = 0, covariance = 0, variance = 0;
+  for (double value : values) meanY += value / n;
+  for (size_t i = 0; i < values.size(); ++i) {
+    covariance += (double(i) - meanX) * (values[i] - meanY);
+    variance += (double(i) - meanX) * (double(i) - meanX);
+  }
+  return variance > 0 ? covariance / variance : 0;
+}
+
 // The resident memory at each place's and search's first view through a whole script.
 bool WalkMemory(const SOptions& options, const char* name, const char* folder, EStart start,
                 const std::string& script) {
@@ -349,15 +461,18 @@ bool WalkMemory(const SOptions& options, const char* name, const char* folder, E
     return false;
   }
   // The ending's click is the script's last line; a while after it, Alt+F4.
-  const std::string whole = script + Leave(400);
-  const SRun run = Play(options, options.home + "/" + folder, start, whole, 400000, "0.1");
+  const std::string whole = MarkPresses(script) + Leave(400);
+  const SRun run = Play(options, options.home + "/" + folder, start, whole, 400000, kWalkFrameTime);
   std::printf("\nresident memory at each first view, %s (exit code %d, %zu frames, %.0f s):\n", name, run.exitCode,
               run.frames.size(), run.seconds);
   std::vector<double> places;
+  uint32_t tenthPlaceFrame = 0;
   for (const SFrame& frame : run.frames) {
     if (frame.name.rfind("location-", 0) != 0 && frame.name.rfind("search-", 0) != 0) continue;
     std::printf("  frame %6u  %-12s %7.1f MB\n", frame.frame, frame.name.c_str(), double(frame.rssKb) / 1024.0);
-    if (frame.name.rfind("location-", 0) == 0) places.push_back(double(frame.rssKb) / 1024.0);
+    if (frame.name.rfind("location-", 0) != 0) continue;
+    places.push_back(double(frame.rssKb) / 1024.0);
+    if (places.size() == 10) tenthPlaceFrame = frame.frame;
   }
   if (!run.frames.empty()) {
     std::printf("  at the first frame %.1f MB, at the last %.1f MB\n", double(run.frames.front().rssKb) / 1024.0,
@@ -367,7 +482,11 @@ bool WalkMemory(const SOptions& options, const char* name, const char* folder, E
     std::printf("  places: first %.1f MB, 10th %.1f MB, last (place %zu) %.1f MB, most %.1f MB; growth 10th to last %+.1f MB\n",
                 places.front(), places[9], places.size(), places.back(), *std::max_element(places.begin(), places.end()),
                 places.back() - places[9]);
+    std::printf("  trend from the 10th place to the last: %+.2f MB a place\n",
+                Trend(std::vector<double>(places.begin() + 9, places.end())));
+    PrintPlacesSeenAgain(run.frames, tenthPlaceFrame);
   }
+  PrintPressesToReady(run.frames, std::atof(kWalkFrameTime));
   return run.exitCode == 0;
 }
 
