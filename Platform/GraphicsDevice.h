@@ -243,6 +243,11 @@ class CGfxDevice {
   uint32_t Reset(const SGfxPresentParams& params);
   uint32_t BeginScene();
   uint32_t EndScene();
+  // Hands every draw so far (a gathered batch too) to the driver at once. A software renderer
+  // shades what it is handed together in one pass over the screen's tiles, each tile by the
+  // slowest way any of its draws needs: pictures handed over before a layer of turned, blended
+  // sprites keep the row-by-row path where the sprites lie.
+  uint32_t Flush();
   uint32_t Present();
   uint32_t Clear(uint32_t rectCount, const SGfxRect* rects, uint32_t flags, uint32_t color, float z,
                  uint32_t stencil);

@@ -668,6 +668,14 @@ uint32_t CGfxDevice::EndScene() {
   return GFX_OK;
 }
 
+uint32_t CGfxDevice::Flush() {
+  Guard guard(SGfxDeviceImpl::Lock());
+  if (m_impl->lost) return GFX_ERR_DEVICE_LOST;
+  if (!m_impl->Enter()) return GFX_ERR_INVALID_CALL;
+  glFlush();
+  return GFX_OK;
+}
+
 uint32_t CGfxDevice::Present() {
   Guard guard(SGfxDeviceImpl::Lock());
   SGfxDeviceImpl& impl = *m_impl;

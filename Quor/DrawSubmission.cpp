@@ -695,6 +695,12 @@ void SetDrawScreenSpace(bool on) {
 
 void RequestDrawFiltering() { g_draw.filterRequested = true; }
 
+void SubmitDrawsSoFar() {
+  CGfxDevice* device = GetD3DDevice();
+  const uint32_t result = device ? device->Flush() : GFX_OK;
+  if (IsDeviceFailure(result)) HM_REPORT("Quor/DrawSubmission", "Handing the draws to the renderer failed (0x%08X)", result);
+}
+
 void InvalidateDrawState() {
   g_draw.textureChanged = true;
   g_draw.addressChanged = true;

@@ -78,6 +78,8 @@ uint32_t SetupDrawCall(uint32_t kind, uint32_t* count);
 // textured draw whose vertices are all opaque white goes without the vertex colour (the
 // texel program): the same picture, which the software renderer draws faster.
 void DrawUserPrimitives(const SDrawVertex* vertices, uint32_t kind, uint32_t count);
+// Hands what has been drawn so far to the renderer as a pass of its own (CGfxDevice::Flush).
+void SubmitDrawsSoFar();
 
 // The device's blending as a textured draw finds it.
 struct SDrawBlend {

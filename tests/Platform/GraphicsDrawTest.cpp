@@ -422,8 +422,8 @@ TEST_F(GraphicsDraw, RefusesWhatItCannotDo) {
 }
 
 // Consecutive user-memory draws under the same state are gathered into one GL draw; any change
-// of state, or anything else that reaches GL, issues what was gathered first. Overlapping
-// quads show that the order of drawing survives.
+// of state, or anything else that reaches GL (a flush too), issues what was gathered first.
+// Overlapping quads show that the order of drawing survives.
 TEST_F(GraphicsDraw, GatheredDrawsKeepTheirOrder) {
   std::vector<uint32_t> white(4, 0xFFFFFFFF);
   CGfxTexture* texture = MakeTexture(2, 2, white);
@@ -435,7 +435,7 @@ TEST_F(GraphicsDraw, GatheredDrawsKeepTheirOrder) {
   // Each quad covers [x0, x0 + 16) of rows 0..7, overlapping the one before by half.
   const SStep steps[] = {
       {"", 0, 0xFFFF0000},          {"", 8, 0xFF00FF00},         {"same values again", 16, 0xFF0000FF},
-      {"texture", 24, 0xFFFFFF00},  {"", 32, 0xFF00FFFF},        {"render state", 40, 0xFFFF00FF},
+      {"texture", 24, 0xFFFFFF00},  {"flush", 32, 0xFF00FFFF},   {"render state", 40, 0xFFFF00FF},
       {"constants", 48, 0xFF808080}, {"strip between", 56, 0xFFFFFFFF},
   };
   ASSERT_EQ(m_device->Clear(0, nullptr, GFX_CLEAR_TARGET, 0xFF000000, 1.0f, 0), GFX_OK);
@@ -454,6 +454,8 @@ TEST_F(GraphicsDraw, GatheredDrawsKeepTheirOrder) {
       ASSERT_EQ(m_device->SetTexture(0, nullptr), GFX_OK);
     } else if (change == "texture") {
       ASSERT_EQ(m_device->SetTexture(0, texture), GFX_OK);
+    } else if (change == "flush") {
+      ASSERT_EQ(m_device->Flush(), GFX_OK);
     } else if (change == "render state") {
       ASSERT_EQ(m_device->SetRenderState(GFX_RS_ALPHATESTENABLE, 1), GFX_OK);  // passes all: ALWAYS
     } else if (change == "constants") {
@@ -469,8 +471,8 @@ TEST_F(GraphicsDraw, GatheredDrawsKeepTheirOrder) {
   }
   ASSERT_EQ(m_device->EndScene(), GFX_OK);
   const auto pixels = ReadBack();
-  // Four changes break the run; the strip cannot be joined and stands alone: six GL draws.
-  EXPECT_EQ(m_device->GetGlDrawCount() - before, 6u);
+  // Five changes break the run; the strip cannot be joined and stands alone: seven GL draws.
+  EXPECT_EQ(m_device->GetGlDrawCount() - before, 7u);
   for (const SStep& step : steps) {
     const auto x = static_cast<int>(step.x0) + 4;
     const uint32_t c = step.colour;
