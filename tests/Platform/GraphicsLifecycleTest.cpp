@@ -110,6 +110,7 @@ TEST_F(GraphicsLoss, ResetRebuildsTheContextAndKeepsManagedObjects) {
   EXPECT_EQ(m_device->TestCooperativeLevel(), GFX_ERR_DEVICE_LOST);
   EXPECT_EQ(m_device->TestCooperativeLevel(), GFX_ERR_DEVICE_NOT_RESET);
   EXPECT_EQ(m_device->Present(), GFX_ERR_DEVICE_LOST);
+  EXPECT_EQ(m_device->Flush(), GFX_ERR_DEVICE_LOST);
 
   // A render target of the default pool still alive: refused, and the device stays lost.
   SGfxPresentParams params = m_device->GetPresentParams();
